@@ -1,0 +1,17 @@
+#include "app/u_Korvo.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ProgramArgs = app.arguments();
+  if (IsBatchCommandLine()) {
+    RunBatch();
+    return ExitCode;
+  }
+  SaveCommandLine();
+  std::fputs("korvo: the window is not built yet; use -b as the last parameter for a batch check\n",
+             stderr);
+  return ExitFailure;
+}

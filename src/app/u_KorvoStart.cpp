@@ -1,0 +1,25 @@
+#include "app/u_Korvo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool BatchMode = false;
+int StartParamCount = 0;
+QString StartParams[3];
+QStringList ProgramArgs;
+
+bool IsBatchCommandLine() { return ParamCount() > 1 && ParamStr(ParamCount()) == u"-b"; }
+
+void SaveCommandLine() {
+  StartParamCount = ParamCount();
+  for (int i = 0; i <= std::min(ParamCount(), 2); ++i) StartParams[i] = ParamStr(i);
+}
+
+static QString Absolute(const QString& Name) { return QDir::current().absoluteFilePath(Name); }
+
+void RunBatch() {
+  BatchMode = true;
+  OpenSource(Absolute(ParamStr(1)));
+  if (ParamCount() >= 2 && !ParamStr(2).startsWith(u'-')) SourceDoc.Proc = ParamStr(2);
+  LoadSource();
+}

@@ -1,0 +1,161 @@
+#include "model/uBlock.h"
+
+namespace TBlock {
+namespace detail {
+static tBlockListChunk FirstChunk;
+std::vector<tBlockListChunk*> Chunks{&FirstChunk};
+int32_t ChunkNr = 0;
+int32_t ChunkIdx = 0;
+}  // namespace detail
+
+using namespace detail;
+
+// Dynamically allocated chunks live until the program ends; they are reused by every parse.
+static struct ChunkOwner {
+  ~ChunkOwner() {
+    for (size_t i = 1; i < Chunks.size(); ++i) delete Chunks[i];
+    Chunks.clear();
+  }
+} chunkOwner;
+
+static void ZeroFill(tBlockInfo& b) { b = tBlockInfo{}; }
+
+pBlockInfo NewBlock() {
+  if (ChunkIdx == BlockListChunkSize - 1) {
+    ++ChunkNr;
+    if (size_t(ChunkNr) >= Chunks.size()) Chunks.push_back(new tBlockListChunk{});
+    for (tBlockInfo& b : *Chunks[size_t(ChunkNr)]) ZeroFill(b);
+    ChunkIdx = 0;
+  } else {
+    ++ChunkIdx;
+  }
+  pBlockInfo B = &(*Chunks[size_t(ChunkNr)])[size_t(ChunkIdx)];
+  B->Nr = uint32_t(ChunkNr) * BlockListChunkSize + uint32_t(ChunkIdx);
+  return B;
+}
+
+void FreeBlock(pBlockInfo B) {
+  B->Typ = btFree;
+  B->Level = 0;
+  B->SubInfo.Header.clear();
+}
+
+void NewTree() {
+  ChunkIdx = -1;
+  ChunkNr = 0;
+  pBlockInfo R = NewBlock();
+  R->Typ = btMain;
+  R->Flags = flCompound;
+  R->FlagsRun = flVisible;
+  CurBlock = R;
+  LastBlock = R;
+}
+
+void Clear() {
+  // Zero-filling resets the header too, so releasing it is part of the same step.
+  for (int32_t c = 0; c <= ChunkNr; ++c) {
+    const int32_t last = c == ChunkNr ? ChunkIdx : BlockListChunkSize - 1;
+    tBlockListChunk& chunk = *Chunks[size_t(c)];
+    for (int32_t i = 0; i <= last; ++i) ZeroFill(chunk[size_t(i)]);
+  }
+}
+
+uint32_t Count() {
+  return uint32_t(ChunkNr) * BlockListChunkSize + uint32_t(ChunkIdx + 1);
+}
+
+pBlockInfo BlockByNr(uint32_t Nr) {
+  if (ChunkIdx < 0 || Nr >= Count()) return nullptr;
+  return &(*Chunks[Nr >> 10])[Nr & 1023];
+}
+
+QString TypName(tBlockTyp Typ) {
+  static const char* const names[BlockTypCount] = {
+      "btNil", "btFree", "btSubViewFix", "btSubViewAuto", "btSubViewTmp", "btClass",
+      "btMain", "btUnit", "btProc", "btInitial", "btFinal", "btBegin", "btAsm", "btTry",
+      "btExcept", "btFinally", "btOn", "btExceptElse", "btStm", "btDummy", "btDummyAbs",
+      "btComment", "btIf", "btThen", "btElse", "btFor", "btWhile", "btWith", "btRepeat",
+      "btUntil", "btCase", "btCaseSel", "btCaseElse", "btDblPoint", "btCaseStm",
+      "btCaseEnd", "btEnd", "btSemi", "btClose"};
+  return Typ < BlockTypCount ? QString::fromLatin1(names[Typ]) : QString::number(int(Typ));
+}
+
+pBlockInfo LastSub(pBlockInfo B) {
+  pBlockInfo P = B->Sub;
+  while (P->Next) P = P->Next;
+  return P;
+}
+
+void FindThenElse(pBlockInfo& Then, pBlockInfo& Else) {
+  while (Then && Then->Typ != btThen) Then = Then->Next;
+  Else = Then ? Then->Next : nullptr;
+  while (Else && Else->Typ != btElse) Else = Else->Next;
+  if (!Then || !Else) throw EStructure("if without then or else part");
+}
+
+int32_t ThenPercent(pBlockInfo Then, pBlockInfo Else) {
+  const int32_t T = Then->SubZeilen;
+  const int32_t E = Else->SubZeilen;
+  if (T == E) return 50;
+  if (Else->Prev->Flags.has(flEmptyElse)) return 100;
+  if (Then->Flags.has(flEmptyThen)) return 0;
+  return int32_t(int64_t(T) * 100 / (int64_t(T) + E));
+}
+
+bool ContainsPos(const tSourcePos& Pos, pBlockInfo B) {
+  if (Pos.ze < B->TxtStart.ze || Pos.ze > B->TxtEnde.ze) return false;
+  if (Pos.ze == B->TxtStart.ze && Pos.sp < B->TxtStart.sp) return false;
+  if (Pos.ze == B->TxtEnde.ze && Pos.sp > B->TxtEnde.sp) return false;
+  return true;
+}
+
+pBlockInfo SearchBlockByTextPos(const tSourcePos& Pos) {
+  pBlockInfo found = nullptr;
+  ForEach([&](pBlockInfo B) {
+    if (!ContainsPos(Pos, B)) return false;
+    found = B;
+    return true;
+  });
+  return found;
+}
+
+int32_t CalcSubZeilen(pBlockInfo First) {
+  int32_t Sum = 0;
+  for (pBlockInfo B = First; B; B = B->Next) {
+    if (IsSubViewTyp(B->Typ)) {
+      B->SubZeilen = 1;
+      if (B->Sub) CalcSubZeilen(B->Sub);
+    } else {
+      B->SubZeilen = B->TxtZeilen;
+      if (B->Sub) B->SubZeilen += CalcSubZeilen(B->Sub);
+      if (B->Typ == btIf) {
+        pBlockInfo Then = B->Sub;
+        pBlockInfo Else = nullptr;
+        FindThenElse(Then, Else);
+        B->SubZeilen -= std::min(Then->SubZeilen, Else->SubZeilen);
+        if (B->ThenBreite >= 0) B->ThenBreite = ThenPercent(Then, Else);
+      }
+    }
+    Sum += B->SubZeilen;
+  }
+  return Sum;
+}
+
+void AddSubZeilen(pBlockInfo B, int32_t Delta) {
+  for (pBlockInfo P = B; P; P = P->Prev) {
+    if (IsSubViewTyp(P->Typ) || P->Typ == btMain) return;
+    if (P->Typ == btIf) {
+      const int32_t Old = P->SubZeilen;
+      pBlockInfo Then = P->Sub;
+      pBlockInfo Else = nullptr;
+      FindThenElse(Then, Else);
+      P->SubZeilen = P->TxtZeilen + std::max(Then->SubZeilen, Else->SubZeilen);
+      if (P->ThenBreite >= 0) P->ThenBreite = ThenPercent(Then, Else);
+      Delta = P->SubZeilen - Old;
+    } else {
+      P->SubZeilen += Delta;
+    }
+  }
+}
+
+}  // namespace TBlock

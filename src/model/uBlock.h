@@ -1,0 +1,95 @@
+// uBlock: the block store and the tree builder.
+//
+// The store hands out records from chunks of 1024 that never move, numbered in creation
+// order (the number is what the side file remembers), and is cleared as a whole before
+// each parse. The walks take callables so that callers keep their state in closures.
+//
+// The builder turns the stream of found kinds that a parser reports into the tree: it
+// decides which open blocks end, where the new block goes and how statements group.
+// Structural failures (closing the root, nesting beyond what a record can count) throw
+// EStructure; the parser reports them with its position.
+#pragma once
+
+#include "model/uGlobalData.h"
+
+#include <array>
+#include <stdexcept>
+
+using tBlockListChunk = std::array<tBlockInfo, BlockListChunkSize>;
+
+namespace TBlock {
+
+pBlockInfo NewBlock();
+void FreeBlock(pBlockInfo B);
+void NewTree();
+void Clear();
+
+// Number of records allocated since the last NewTree (0 before the first tree).
+uint32_t Count();
+
+// Calls Pred for every allocated record in number order until it returns true.
+template <typename Pred>
+void ForEach(Pred&& pred);
+
+// Calls Proc for Range.pStart and each following sibling up to Range.pEnde. The next
+// sibling is read after the call, so Proc may free the block it is given.
+template <typename Proc>
+void ForRange(const tCursorBlock& Range, Proc&& proc) {
+  pBlockInfo P = Range.pStart;
+  pBlockInfo next = P->Next;
+  proc(P);
+  while (P != Range.pEnde) {
+    P = next;
+    next = P->Next;
+    proc(P);
+  }
+}
+
+// nil for a number that was never allocated.
+pBlockInfo BlockByNr(uint32_t Nr);
+QString TypName(tBlockTyp Typ);
+pBlockInfo LastSub(pBlockInfo B);
+void FindThenElse(pBlockInfo& Then, pBlockInfo& Else);
+int32_t ThenPercent(pBlockInfo Then, pBlockInfo Else);
+bool ContainsPos(const tSourcePos& Pos, pBlockInfo B);
+pBlockInfo SearchBlockByTextPos(const tSourcePos& Pos);
+int32_t CalcSubZeilen(pBlockInfo First);
+void AddSubZeilen(pBlockInfo B, int32_t Delta);
+
+// Store internals that the templates above need.
+namespace detail {
+extern std::vector<tBlockListChunk*> Chunks;
+extern int32_t ChunkNr;
+extern int32_t ChunkIdx;
+}  // namespace detail
+
+template <typename Pred>
+void ForEach(Pred&& pred) {
+  using namespace detail;
+  for (int32_t c = 0; c <= ChunkNr; ++c) {
+    const int32_t last = c == ChunkNr ? ChunkIdx : BlockListChunkSize - 1;
+    tBlockListChunk& chunk = *Chunks[size_t(c)];
+    for (int32_t i = 0; i <= last; ++i)
+      if (pred(&chunk[size_t(i)])) return;
+  }
+}
+
+}  // namespace TBlock
+
+// ---- Tree builder -------------------------------------------------------------------
+
+// A source structure the builder cannot place; the parser turns it into its error.
+class EStructure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+extern pBlockInfo CurBlock;   // the block after or under which the next block goes
+extern pBlockInfo LastBlock;  // the block appended last
+extern tSourcePos ScanPos;    // last character of the last token processed
+extern bool StmFound;         // text was processed after the last btDummy
+
+void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp);
+pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp);
+void FinishLast();
+void CloseBlock();

@@ -1,0 +1,174 @@
+// uGlobalData: the vocabulary every unit shares — the block record and its kinds and
+// flags, source positions, the per-line record, the text runs, the one record of the
+// loaded source, and the fatal errors that end the program.
+//
+// Records are plain data; the tree lives in the chunked store of uBlock. Failures that
+// the program cannot go on from travel as EFatal up to an entry point, which hands them
+// to FatalError; tools and tests catch EFatal and go on with the next input.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+constexpr int32_t MaxInt = INT32_MAX;
+
+struct tSourcePos {
+  int32_t ze = 0;  // line index into SourceDoc.Lines
+  int32_t sp = 0;  // column index within that line
+  friend bool operator==(const tSourcePos&, const tSourcePos&) = default;
+  friend bool operator<(const tSourcePos& a, const tSourcePos& b) {
+    return a.ze < b.ze || (a.ze == b.ze && a.sp < b.sp);
+  }
+  friend bool operator<=(const tSourcePos& a, const tSourcePos& b) { return !(b < a); }
+};
+
+enum tBlockTyp : uint8_t {
+  btNil, btFree, btSubViewFix, btSubViewAuto, btSubViewTmp, btClass, btMain, btUnit,
+  btProc, btInitial, btFinal, btBegin, btAsm, btTry, btExcept, btFinally, btOn,
+  btExceptElse, btStm, btDummy, btDummyAbs, btComment, btIf, btThen, btElse, btFor,
+  btWhile, btWith, btRepeat, btUntil, btCase, btCaseSel, btCaseElse, btDblPoint,
+  btCaseStm, btCaseEnd, btEnd, btSemi, btClose
+};
+constexpr int BlockTypCount = btClose + 1;
+
+inline bool IsSubViewTyp(tBlockTyp t) {
+  return t == btSubViewFix || t == btSubViewAuto || t == btSubViewTmp;
+}
+
+// Sets of flags are one byte, member n at bit 1 shl n.
+template <typename E>
+struct tFlagSet {
+  uint8_t Bits = 0;
+  constexpr tFlagSet() = default;
+  constexpr tFlagSet(E e) : Bits(uint8_t(1u << unsigned(e))) {}
+  constexpr bool has(E e) const { return Bits & (1u << unsigned(e)); }
+  constexpr void include(E e) { Bits |= uint8_t(1u << unsigned(e)); }
+  constexpr void exclude(E e) { Bits &= uint8_t(~(1u << unsigned(e))); }
+  constexpr bool empty() const { return Bits == 0; }
+  friend constexpr bool operator==(tFlagSet, tFlagSet) = default;
+};
+
+enum tBlockFlags : uint8_t {
+  flCompound, fl_AutoSubFix, flAnonymProc, flDoubleBegin, flEmptyThen, flEmptyElse,
+  flConstTypeVar, fl_7
+};
+using tBlockFlagSet = tFlagSet<tBlockFlags>;
+
+enum tBlockFlagsRun : uint8_t { flHighlight, flVisible, fl_r2, fl_r3, fl_r4, fl_r5, fl_r6, fl_r7 };
+using tBlockFlagSetRun = tFlagSet<tBlockFlagsRun>;
+
+struct tBlockInfo;
+using pBlockInfo = tBlockInfo*;
+
+struct tCursorBlock {
+  pBlockInfo pStart = nullptr;
+  pBlockInfo pEnde = nullptr;
+  friend bool operator==(const tCursorBlock&, const tCursorBlock&) = default;
+};
+
+struct TRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+struct tBlockInfo {
+  uint32_t Nr;
+  uint8_t Level;
+  tBlockTyp Typ;
+  tBlockFlagSet Flags;
+  tBlockFlagSetRun FlagsRun;
+  pBlockInfo Next;  // next sibling
+  pBlockInfo Prev;  // the parent, not the previous sibling
+  pBlockInfo Sub;   // first child
+  tSourcePos TxtStart;
+  tSourcePos TxtEnde;  // inclusive
+  int32_t TxtZeilen;
+  int32_t SubZeilen;
+  uint32_t SubCharCnt;
+  int32_t MaxLineLen;
+  TRect Rect;
+  int32_t ThenBreite;  // 0..100 percent, or a negated pixel width fixed by the user
+  struct {
+    int32_t ScrollPos;
+    tCursorBlock Cursor;
+    QString Header;
+  } SubInfo;
+};
+
+constexpr int BlockListChunkSize = 1024;
+
+struct tLineInfo {
+  int32_t NonBlank1 = 0;
+  uint8_t Content = 0;  // 1 statement text, 2 comment text, 4 line comment or directive
+};
+
+enum tLanguage : uint8_t { lgUnknown, lgPascal, lgPascal86, lgC, lgJava, lgBasic, lgBatch };
+
+inline bool IsPascalLike(tLanguage l) { return l == lgPascal || l == lgPascal86; }
+
+enum tTextArt : uint8_t { artUnknown, artStatement, artComment, artKeyword, artSearch };
+
+// Record k ends run k: run k spans from the Pos of record k-1 up to (not including) its own Pos.
+struct tTextRecord {
+  tSourcePos Pos;
+  tTextArt Art = artUnknown;
+};
+
+extern std::vector<tTextRecord> TextRuns;
+extern int32_t TextRunCount;
+
+struct tSourceDoc {
+  QString Name;
+  QString Proc;
+  QString Caption;
+  QDateTime Date;
+  tLanguage Lang = lgUnknown;
+  QStringList Lines;
+  std::vector<tLineInfo> LineInfo;
+  int32_t StartLine = 0;
+  int32_t EndLine = 0;
+};
+extern tSourceDoc SourceDoc;
+
+// Indices into ErrorMessages.
+enum : uint8_t {
+  errFileNotFound, errNotSupported, errParser, errProcNotFound, errLineNoProc, errOutOfMemory
+};
+extern const char* const ErrorMessages[6];
+
+// The process exit code that every end of the program uses.
+extern int ExitCode;
+constexpr int ExitParseError = 7;
+constexpr int ExitFailure = 1;
+
+QString FormatFatal(uint8_t Index, const QString& Arg);
+
+// A condition from which the program cannot go on; FatalError shows it at the edge.
+class EFatal : public std::runtime_error {
+ public:
+  EFatal(uint8_t index, QString arg, int exitCode = ExitFailure);
+  uint8_t Index;
+  QString Arg;
+  int Exit;
+  QString Message() const { return FormatFatal(Index, Arg); }
+};
+
+// Shows the message and ends the process with ExitCode; does not return.
+[[noreturn]] void FatalError(uint8_t Index, const QString& Arg);
+[[noreturn]] void FatalError(const EFatal& e);
+
+// Where messages go. The window routes them into dialogs; batch mode, tools and tests
+// leave the default (standard error) or capture them.
+struct tMessageHooks {
+  std::function<void(const QString&)> ShowMessage;  // a modal message that ends no command
+  std::function<void(const QString&)> ShowFatal;    // the message of FatalError
+  std::function<void(int)> Exit;                    // ends the process; must not return
+};
+extern tMessageHooks MessageHooks;
+void ShowMessage(const QString& Text);

@@ -1,0 +1,21 @@
+// uSourceText: reading a source file into lines and choosing its language.
+//
+// Encodings: UTF-8 and UTF-16 (LE/BE) by their byte-order marks; without a mark UTF-8
+// when the bytes are valid UTF-8, else Windows-1252, the 8-bit code page of the sources
+// this program meets. Lines end at CR LF, LF or CR; a break at the very end adds no line.
+#pragma once
+
+#include "model/uGlobalData.h"
+
+#include <QByteArray>
+
+QStringList SplitSourceLines(const QByteArray& Bytes);
+// Throws EFatal "File not found" when Path is no readable file.
+QStringList ReadSourceLines(const QString& Path);
+
+// By the extension, compared without regard to case.
+tLanguage LanguageOfFile(const QString& FileName);
+
+// Makes Lines the current source: SourceDoc.Lines, one cleared LineInfo per line and
+// two cleared text runs per line.
+void SetSourceLines(QStringList Lines);

@@ -1,0 +1,57 @@
+#include "model/uTreeDump.h"
+
+#include "model/uBlock.h"
+
+QString FlagNames(tBlockFlagSet Flags) {
+  static const char* const names[8] = {"flCompound",   "fl_AutoSubFix", "flAnonymProc",
+                                       "flDoubleBegin", "flEmptyThen",  "flEmptyElse",
+                                       "flConstTypeVar", "fl_7"};
+  QStringList parts;
+  for (int i = 0; i < 8; ++i)
+    if (Flags.has(tBlockFlags(i))) parts << QString::fromLatin1(names[i]);
+  return parts.join(u' ');
+}
+
+// Visits Root and everything linked below it in tree order, with the depth.
+template <typename Visit>
+static void WalkTree(pBlockInfo Root, Visit&& visit) {
+  if (!Root) return;
+  int depth = 0;
+  pBlockInfo B = Root;
+  for (;;) {
+    visit(B, depth);
+    if (B->Sub) {
+      B = B->Sub;
+      ++depth;
+      continue;
+    }
+    while (B != Root && !B->Next) {
+      B = B->Prev;
+      --depth;
+    }
+    if (B == Root) return;
+    B = B->Next;
+  }
+}
+
+static QString Pos(const tSourcePos& p) { return QStringLiteral("%1:%2").arg(p.ze).arg(p.sp); }
+
+QString DumpTree(pBlockInfo Root) {
+  QString out;
+  WalkTree(Root, [&out](pBlockInfo B, int depth) {
+    out += QString(depth * 2, u' ');
+    out += QString::number(B->Nr) + u' ' + TBlock::TypName(B->Typ) + u' ' + Pos(B->TxtStart) +
+           u'-' + Pos(B->TxtEnde) + u' ' + QString::number(B->TxtZeilen) + u'/' +
+           QString::number(B->SubZeilen);
+    if (!B->Flags.empty()) out += QStringLiteral(" [") + FlagNames(B->Flags) + u']';
+    if (IsSubViewTyp(B->Typ)) out += QStringLiteral(" \"") + B->SubInfo.Header + u'"';
+    out += u'\n';
+  });
+  return out;
+}
+
+int CountLinked(pBlockInfo Root) {
+  int n = 0;
+  WalkTree(Root, [&n](pBlockInfo, int) { ++n; });
+  return n;
+}

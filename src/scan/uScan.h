@@ -1,0 +1,113 @@
+// uScan: the character scanner shared by both parsers, the Pascal parser and the
+// C-family parser.
+//
+// The scanner walks SourceDoc.Lines one character at a time: it skips blank lines and
+// leading blanks, records the kind of every stretch of text in TextRuns and what it saw of
+// each line in SourceDoc.LineInfo, and places a restricted parse just above one procedure.
+// It builds no blocks: the parsers report what they recognise to the tree builder
+// (FoundTyp in uBlock).
+//
+// ParsePascal and ParseC are the entry points of the program: a failure ends it through
+// FatalError. Their ...OrThrow twins throw EFatal instead, for tools, tests and fuzzing.
+#pragma once
+
+#include "model/uBlock.h"
+#include "model/uGlobalData.h"
+
+// ---- Scanner state, valid during one parse -------------------------------------------
+
+constexpr char16_t EolBlank = u' ';  // the end of a line, reached from inside an identifier
+constexpr char16_t EotMark = 12;     // form feed: the scan has passed the last line
+
+extern tSourcePos CharPos;
+extern QChar CurChar;
+extern tTextArt CurArt;
+extern bool InIdent;
+extern bool InComment;
+extern bool StmPending;
+extern bool Restricted;
+extern bool FirstParse;
+
+namespace ScanDetail {
+extern const QChar* LineData;  // the current line's characters
+extern int32_t LineLen;
+extern bool HoldNext;          // a look-ahead stepped back over a line start
+void NextCharSlow();
+}  // namespace ScanDetail
+
+// True while CurChar stands for the end of the line (not for a blank of the text).
+inline bool AtEolBlank() {
+  return CharPos.sp == ScanDetail::LineLen && CurChar == EolBlank && CharPos.ze < SourceDoc.Lines.size();
+}
+inline bool AtEot() { return CurChar == EotMark; }
+
+void InitScan(const QString& Name);
+void NextLine();
+
+inline void NextChar() {
+  using namespace ScanDetail;
+  if (CharPos.sp < LineLen - 1 && !HoldNext && CurChar != EotMark) {
+    ++CharPos.sp;
+    CurChar = LineData[CharPos.sp];
+    return;
+  }
+  NextCharSlow();
+}
+
+// The character right after the current one in the line, lower-cased; NUL past the end.
+QChar CharAfterCurrent();
+bool NextIs(QChar C);
+bool SkipIfNext(QChar C);
+void SkipBlanks();
+QChar CharAfter();
+
+// Moves the scan back one character within the line, so that the main loop reads the
+// current character again; at a line start the next NextChar is skipped instead.
+void StepBack();
+// Moves the scan to column sp of the current line.
+void SetColumn(int32_t sp);
+
+// The lower-case keyword Kw matches at the current character (all characters after the
+// first, and a word end behind it). Moves nothing.
+bool KeywordMatches(const char* Kw, int32_t Len);
+// Pascal's recogniser: on a match records the keyword run, moves onto its last character
+// and clears StmPending; on a failure leaves InIdent set.
+bool MatchKeyword(const char* Kw);
+
+void MarkCode();
+void SetArt(tTextArt Art, const tSourcePos& Pos);
+void SetContent(int32_t ze, uint8_t Bits);
+
+int32_t FindProcLine(const QString& Name);
+bool IsProcHeader(const QString& Line, qsizetype Limit);
+
+// Identifier characters beyond ASCII follow Unicode's letter and digit classes.
+inline bool IsIdentChar(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 128)
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+  return c.isLetterOrNumber();
+}
+inline bool IsAsciiLetter(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// The source character at ScanPos (the last character of the previous token); NUL when
+// ScanPos lies outside the text.
+QChar PrevChar();
+
+// The scanner/parser error for the current scan position.
+EFatal ParserError(int32_t ClassNesting);
+
+// ---- Parsers -------------------------------------------------------------------------
+
+// The view option: the interface part of a unit becomes a fixed sub view.
+extern bool SubInterface;
+
+void ParsePascalOrThrow();
+void ParsePascal();
+void ParseCOrThrow();
+void ParseC();
+// The parser of SourceDoc.Lang; "not supported" for a language without one.
+void ParseSourceOrThrow();

@@ -1,0 +1,37 @@
+// Helpers for the tests: loading a source from text, golden files, captured messages.
+#pragma once
+
+#include "model/uGlobalData.h"
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+namespace TestKit {
+
+QString SourcePath(const QString& Relative);  // below the source tree
+QString ReadText(const QString& Path);
+void WriteText(const QString& Path, const QString& Text);
+
+// Makes Text (lines separated by \n) the current source with Lang.
+void SetSource(const QString& Text, tLanguage Lang = lgPascal);
+
+// Parses the current source; the dump of the tree, or "error: <message>" on failure.
+QString ParseToDump();
+
+// Runs a program and returns its exit code; output and error output go to Out and Err.
+int RunProgram(const QString& Program, const QStringList& Args, QString* Out = nullptr,
+               QString* Err = nullptr, const QString& WorkDir = QString());
+
+// Catches ShowMessage while alive.
+class MessageCapture {
+ public:
+  MessageCapture();
+  ~MessageCapture();
+  QStringList Messages;
+
+ private:
+  std::function<void(const QString&)> saved_;
+};
+
+}  // namespace TestKit

@@ -1,0 +1,70 @@
+// The real korvo binary in batch mode: exit codes and messages.
+#include "TestKit.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BatchCase {
+  const char* name;
+  QStringList args;  // {FILE} stands for the good source, {BAD} for the unbalanced one
+  int exitCode;
+  const char* errorPart;  // expected in standard error; empty: nothing
+};
+
+class BatchMode : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    TestKit::WriteText(dir_.filePath(QStringLiteral("good.pas")),
+                       QStringLiteral("unit Good;\ninterface\nimplementation\n"
+                                      "procedure Foo;\nbegin\n  x;\nend;\n\nend.\n"));
+    TestKit::WriteText(dir_.filePath(QStringLiteral("bad.pas")),
+                       QStringLiteral("program Bad;\nbegin\n  try\n    x;\nend.\n  until\n"));
+    TestKit::WriteText(dir_.filePath(QStringLiteral("notes.txt")), QStringLiteral("text\n"));
+  }
+  int Run(QStringList args, QString* err) {
+    for (QString& a : args) {
+      a.replace(QStringLiteral("{FILE}"), QStringLiteral("good.pas"));
+      a.replace(QStringLiteral("{BAD}"), QStringLiteral("bad.pas"));
+    }
+    return TestKit::RunProgram(QStringLiteral(KORVO_EXE), args, nullptr, err, dir_.path());
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(BatchMode, ExitCodesAndMessages) {
+  const BatchCase cases[] = {
+      {"parses", {"{FILE}", "-b"}, 0, ""},
+      {"procedure selected", {"{FILE}", "Foo", "-b"}, 0, ""},
+      {"line selected", {"{FILE}", "4", "-b"}, 0, ""},
+      {"option in place of procedure is ignored", {"{FILE}", "-x", "-b"}, 0, ""},
+      {"parse error", {"{BAD}", "-b"}, 7, "Scanner/Parser Error (may be $IF(DEF)-Problem)\r\nLine / Row"},
+      {"missing file", {"missing.pas", "-b"}, 1, "not found"},
+      {"no parser", {"notes.txt", "-b"}, 1, "not supported"},
+      {"unknown procedure", {"{FILE}", "Nope", "-b"}, 1, "Proc \"nope\" not found"},
+      {"line out of range", {"{FILE}", "99", "-b"}, 1, "Line 99 constains no Proc-Declaration"},
+  };
+  for (const BatchCase& c : cases) {
+    QString err;
+    EXPECT_EQ(Run(c.args, &err), c.exitCode) << c.name;
+    if (*c.errorPart)
+      EXPECT_TRUE(err.contains(QString::fromUtf8(c.errorPart))) << c.name << ": " << err.toStdString();
+    else
+      EXPECT_TRUE(err.isEmpty()) << c.name << ": " << err.toStdString();
+  }
+}
+
+// A lone "-b" is the file name, and "-B" is no batch switch: neither runs a batch check.
+TEST_F(BatchMode, OnlyExactDashBAfterAFileSelectsBatchMode) {
+  for (const QStringList& args : {QStringList{QStringLiteral("-b")},
+                                  QStringList{QStringLiteral("{BAD}"), QStringLiteral("-B")}}) {
+    QString err;
+    EXPECT_NE(Run(args, &err), 7) << args.join(u' ').toStdString();
+    EXPECT_FALSE(err.contains(u"Parser")) << err.toStdString();
+  }
+}
+
+}  // namespace
