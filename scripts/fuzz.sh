@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 pids=()
 names=()
 for target in build/fuzz/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   mkdir -p "$work/$name"
   cp -r fuzz/corpus/"${name#fuzz_}"/. "$work/$name"/ 2>/dev/null || true

@@ -1,0 +1,31 @@
+#include "FuzzInput.h"
+
+#include "model/uBlock.h"
+#include "model/uDiagnose.h"
+#include "model/uSourceText.h"
+#include "scan/uScan.h"
+
+void FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang) {
+  static const bool quiet = [] {
+    MessageHooks.ShowMessage = [](const QString&) {};
+    return true;
+  }();
+  (void)quiet;
+  // The first byte picks the options, so that restricted parses and both interface modes
+  // are explored too.
+  const uint8_t options = Size > 0 ? Data[0] : 0;
+  const QByteArray bytes(reinterpret_cast<const char*>(Data + (Size > 0)), qsizetype(Size - (Size > 0)));
+  SourceDoc = tSourceDoc{};
+  SourceDoc.Lang = (Lang == lgPascal && (options & 1)) ? lgPascal86 : Lang;
+  SubInterface = !(options & 2);
+  SetSourceLines(SplitSourceLines(bytes));
+  if ((options & 12) == 4 && !SourceDoc.Lines.isEmpty())
+    SourceDoc.Proc = QString::number(options >> 4);
+  else if ((options & 12) == 8 && !SourceDoc.Lines.isEmpty())
+    SourceDoc.Proc = SourceDoc.Lines[0].section(u' ', 0, 0).left(20);
+  try {
+    ParseSourceOrThrow();
+    CheckTree();
+  } catch (const EFatal&) {
+  }
+}

@@ -1,0 +1,11 @@
+// Turns fuzzer bytes into the current source and parses it with a language. Every input
+// must end in a tree or in EFatal; anything else (a crash, a sanitizer report, a hang) is
+// a finding.
+#pragma once
+
+#include "model/uGlobalData.h"
+
+#include <cstddef>
+#include <cstdint>
+
+void FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang);
