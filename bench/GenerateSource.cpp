@@ -13,13 +13,22 @@ struct Lcg {
   }
 };
 
+// Roughly the mix of hand-written code, out of 20: eleven simple statements, two very long
+// lines, one comment line, six structured statements (none below depth 5).
+int StatementKind(uint32_t pick, int depth) {
+  if (pick < 11 || depth >= 5) return 0;
+  if (pick < 13) return 9;
+  if (pick < 14) return 8;
+  return 2 + int(pick - 14);
+}
+
 void Indent(QByteArray& out, int depth) { out.append(QByteArray(2 * depth, ' ')); }
 
 void Statements(QByteArray& out, Lcg& r, int depth) {
   const int count = 2 + int(r.next(4));
   for (int i = 0; i < count; ++i) {
     Indent(out, depth);
-    switch (depth < 5 ? r.next(10) : 0) {
+    switch (StatementKind(r.next(20), depth)) {
       case 0: case 1:
         out.append("Total := Total + Values[I] * Factor - Offset div 2; { running sum }\n");
         break;
@@ -100,7 +109,9 @@ QByteArray GeneratePascalUnit(qsizetype TargetBytes) {
              "type\n  TItem = class(TObject)\n    Name: string;\n    procedure Run;\n  end;\n\n"
              "implementation\n\n");
   for (int n = 0; out.size() < TargetBytes; ++n) {
-    out.append("{ Procedure ").append(QByteArray::number(n)).append(" of the generated unit. }\n");
+    out.append("{ Procedure ").append(QByteArray::number(n)).append(" of the generated unit.\n"
+               "  Values: the items to add up; Factor scales each of them.\n"
+               "  Returns nothing; the result goes to the log. }\n");
     out.append("procedure Proc").append(QByteArray::number(n)).append("(const Values: array of Integer; Factor: Integer);\n");
     out.append("var\n  I, Total, Count: Integer;\n  Message: string;\n\nbegin\n");
     Statements(out, r, 1);

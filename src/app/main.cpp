@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
   ProgramArgs = app.arguments();
   if (IsBatchCommandLine()) {
     RunBatch();
-    return ExitCode;
+    MessageHooks.Exit(ExitCode);  // a large tree needs no tearing down
   }
   SaveCommandLine();
   std::fputs("korvo: the window is not built yet; use -b as the last parameter for a batch check\n",

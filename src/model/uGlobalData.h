@@ -90,8 +90,6 @@ struct tBlockInfo {
   tSourcePos TxtEnde;  // inclusive
   int32_t TxtZeilen;
   int32_t SubZeilen;
-  uint32_t SubCharCnt;
-  int32_t MaxLineLen;
   TRect Rect;
   int32_t ThenBreite;  // 0..100 percent, or a negated pixel width fixed by the user
   struct {

@@ -4,10 +4,20 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstring>
+
 static bool IsValidUtf8(const char* s, qsizetype n) {
   const auto* p = reinterpret_cast<const unsigned char*>(s);
   qsizetype i = 0;
   while (i < n) {
+    // Most sources are ASCII: take eight bytes at a time while no high bit is set.
+    while (i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
     const unsigned c = p[i];
     if (c < 0x80) {
       ++i;
@@ -50,6 +60,13 @@ static QString FromCp1252(const char* s, qsizetype n) {
 }
 
 // Calls line(begin, length) for every line of [s, s + n) in units of T.
+template <typename T>
+static qsizetype CountLineBreaks(const T* s, qsizetype n) {
+  qsizetype count = 0;
+  for (qsizetype i = 0; i < n; ++i) count += s[i] == T('\n') || s[i] == T('\r');
+  return count;
+}
+
 template <typename T, typename Line>
 static void ForEachLine(const T* s, qsizetype n, Line&& line) {
   qsizetype start = 0;
@@ -74,12 +91,14 @@ QStringList SplitSourceLines(const QByteArray& Bytes) {
     QStringDecoder dec(utf16le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                        QStringConverter::Flag::Stateless);
     const QString text = dec.decode(QByteArrayView(data + 2, n - 2));
+    lines.reserve(CountLineBreaks(text.constData(), text.size()) + 1);
     ForEachLine(text.constData(), text.size(),
                 [&](const QChar* p, qsizetype len) { lines.append(QString(p, len)); });
     return lines;
   }
   if (n >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) data += 3, n -= 3;
   const bool utf8 = IsValidUtf8(data, n);
+  lines.reserve(CountLineBreaks(data, n) + 1);
   ForEachLine(data, n, [&](const char* p, qsizetype len) {
     lines.append(utf8 ? QString::fromUtf8(p, len) : FromCp1252(p, len));
   });

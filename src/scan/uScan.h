@@ -14,6 +14,8 @@
 #include "model/uBlock.h"
 #include "model/uGlobalData.h"
 
+#include <string>
+
 // ---- Scanner state, valid during one parse -------------------------------------------
 
 constexpr char16_t EolBlank = u' ';  // the end of a line, reached from inside an identifier
@@ -72,7 +74,8 @@ void SetColumn(int32_t sp);
 bool KeywordMatches(const char* Kw, int32_t Len);
 // Pascal's recogniser: on a match records the keyword run, moves onto its last character
 // and clears StmPending; on a failure leaves InIdent set.
-bool MatchKeyword(const char* Kw);
+bool MatchKeyword(const char* Kw, int32_t Len);
+inline bool MatchKeyword(const char* Kw) { return MatchKeyword(Kw, int32_t(std::char_traits<char>::length(Kw))); }
 
 void MarkCode();
 void SetArt(tTextArt Art, const tSourcePos& Pos);

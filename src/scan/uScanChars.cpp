@@ -158,16 +158,22 @@ void SetColumn(int32_t sp) {
   CurChar = LineData[CharPos.sp];
 }
 
+// Keywords are ASCII; a character beyond ASCII matches only if it lower-cases to one.
+static char16_t LowerForKeyword(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 128) return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+  return c.toLower().unicode();
+}
+
 bool KeywordMatches(const char* Kw, int32_t Len) {
   if (AtEot() || CharPos.sp + Len > LineLen) return false;
   for (int32_t i = 1; i < Len; ++i)
-    if (LineData[CharPos.sp + i].toLower().unicode() != char16_t(Kw[i])) return false;
+    if (LowerForKeyword(LineData[CharPos.sp + i]) != char16_t(Kw[i])) return false;
   return CharPos.sp + Len == LineLen || !IsIdentChar(LineData[CharPos.sp + Len]);
 }
 
-bool MatchKeyword(const char* Kw) {
+bool MatchKeyword(const char* Kw, int32_t len) {
   InIdent = true;
-  const int32_t len = int32_t(std::strlen(Kw));
   if (!KeywordMatches(Kw, len)) return false;
   SetArt(artKeyword, CharPos);
   CharPos.sp += len - 1;
