@@ -209,7 +209,6 @@ void PaintEveryView(const QString& Name) {
   for (int32_t width : {900, 300, 60, 5}) {
     ForEachViewPainted(width, [&](pBlockInfo, const QString&, int32_t Height) {
       EXPECT_GE(Height, 0);
-      // Every drawn block of the view is reachable by the hit test's frames.
       return true;
     });
     for (int y = 0; y < 400; y += 7) SelectAt(width / 2, y);
