@@ -2,6 +2,7 @@
 
 #include "render/Replay.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -92,6 +93,8 @@ static QString WriteSvg(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
                         int32_t Width, int32_t Height, QSaveFile& File) {
   QSvgGenerator svg;
   svg.setOutputDevice(&File);
+  svg.setTitle(QFileInfo(File.fileName()).completeBaseName());
+  svg.setDescription(QStringLiteral("Structogram"));
   svg.setResolution(96);  // CSS pixels: the picture's size is its pixel size
   svg.setSize(QSize(Width, Height));
   svg.setViewBox(QRect(0, 0, Width, Height));
