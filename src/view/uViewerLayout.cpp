@@ -1,0 +1,148 @@
+// Character metrics, the geometry rules of the layout pass and the hit test.
+#include "view/uViewerLayout.h"
+
+#include "model/uBlock.h"
+#include "view/uViewer.h"
+
+#include <algorithm>
+
+int32_t FontHeight = -18;
+int32_t LabelFontHeight = -11;
+int32_t CharWidth = 11;
+int32_t LineHeight = 20;
+int32_t ElseWidth = 66;
+int32_t ElseWidth2 = 132;
+int32_t ElseWidth4 = 264;
+
+bool IndentThen = true;
+bool CutComments = true;
+
+namespace TViewer {
+
+constexpr int32_t DefaultFontHeight = -18;
+
+void SetFont(int32_t Delta) {
+  TCanvas& canvas = OffBitmap.Canvas;
+  // Only a hand-edited placement gives a Height that is no character height; the diagram
+  // then starts from the default font rather than from a nonsensical size.
+  if (canvas.Font.Height >= 0) canvas.Font.Height = DefaultFontHeight;
+  FontHeight = std::min(canvas.Font.Height + Delta, -1);
+  canvas.Font.Height = FontHeight;
+  LabelFontHeight = FontHeight / 2 - 2;
+  // At least one pixel: the layout divides by the character width.
+  CharWidth = std::max(1, canvas.TextWidth(u"M"));
+  LineHeight = canvas.TextHeight(u"M") + 2;
+  ElseWidth = canvas.TextWidth(u" else ");
+  ElseWidth2 = 2 * ElseWidth;
+  ElseWidth4 = 4 * ElseWidth;
+}
+
+int32_t Width80() { return CharWidth * 80 + 7; }
+
+namespace Layout {
+
+int32_t ThenWidth(pBlockInfo If, int32_t W) {
+  const int32_t B = If->ThenBreite;
+  if (B < 0) {
+    const int32_t w = -B;
+    // Below twice the narrowest column the rest is narrower than the then column's own
+    // minimum; clamping to it keeps the width negative, that is still fixed in pixels.
+    if (w < ElseWidth2 || W - ElseWidth2 < ElseWidth2) {
+      If->ThenBreite = -ElseWidth2;
+      return ElseWidth2;
+    }
+    if (W - ElseWidth2 < w) {
+      If->ThenBreite = -(W - ElseWidth2);
+      return W - ElseWidth2;
+    }
+    return w;
+  }
+  if (B == 0) return ElseWidth;
+  if (B == 100) return W - ElseWidth;
+  const int32_t t = int32_t(int64_t(B) * W / 100);
+  if (t < ElseWidth2) return ElseWidth2;
+  if (W - t < ElseWidth2) return W - ElseWidth2;
+  return t;
+}
+
+int32_t Indentation(pBlockInfo P) {
+  switch (P->Typ) {
+    case btClass: case btInitial: case btFinal: case btAsm: case btTry: case btExcept:
+    case btFinally: case btOn: case btExceptElse: case btFor: case btWhile: case btWith:
+    case btRepeat: case btCase: case btCaseSel: case btCaseElse:
+      return ChildIndent;
+    case btIf:
+      return IndentThen ? ChildIndent : 0;
+    case btBegin: {
+      const tBlockTyp parent = P->Prev ? P->Prev->Typ : btNil;
+      return parent == btUnit || parent == btProc || parent == btBegin ? ChildIndent : 0;
+    }
+    case btProc:
+      return P->Prev && P->Prev->Typ == btProc ? ChildIndent : 0;
+    default:
+      return 0;
+  }
+}
+
+bool FoldsWhenNarrow(pBlockInfo P, int32_t Width) {
+  switch (P->Typ) {
+    case btBegin: case btThen: case btElse: case btCaseEnd: case btEnd:
+      return false;
+    default:
+      return P->SubZeilen > 1 && Width < (P->Typ == btIf ? ElseWidth4 : ElseWidth2);
+  }
+}
+
+int32_t CharsPerLine(int32_t Width) {
+  return std::max(MinCharsPerLine, (Width - 4) / std::max(1, CharWidth));
+}
+
+static bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+int32_t FindBreak(QStringView Rest, int32_t Chars) {
+  // Moving the break back is allowed only as far as the rest still needs no more output
+  // lines than hard breaks every Chars characters would give; a rest that is a multiple
+  // of Chars has no such room.
+  const int32_t r = int32_t(Rest.size() % Chars);
+  const int32_t slack = r == 0 ? 1 : Chars - r;
+  for (int32_t n = Chars; n >= 1 && Chars - n < slack; --n) {
+    const QChar last = Rest[n - 1], next = Rest[n];
+    if (last == u' ' || next == u' ' || IsWordChar(last) != IsWordChar(next)) return n;
+  }
+  return Chars;
+}
+
+}  // namespace Layout
+
+// The then and else children of If, without the throwing of TBlock::FindThenElse: a view
+// may have wrapped either of them.
+static bool ThenElseOf(pBlockInfo If, pBlockInfo& Then, pBlockInfo& Else) {
+  Then = If->Sub;
+  while (Then && Then->Typ != btThen) Then = Then->Next;
+  Else = Then ? Then->Next : nullptr;
+  while (Else && Else->Typ != btElse) Else = Else->Next;
+  return Then && Else;
+}
+
+static pBlockInfo SearchChain(pBlockInfo First, int32_t X, int32_t Y) {
+  pBlockInfo P = First;
+  while (P && P->Rect.Bottom < Y) P = P->Next;
+  if (!P) return nullptr;
+  if (!P->Sub || IsSubViewTyp(P->Typ) || P->Sub->Rect.Top >= Y || X <= P->Sub->Rect.Left)
+    return P;
+  pBlockInfo Then, Else;
+  if (P->Typ == btIf && ThenElseOf(P, Then, Else)) {
+    if (X < Then->Rect.Right) {
+      pBlockInfo found = SearchChain(Then, X, Y);
+      return found && found->Rect.Left > X ? nullptr : found;
+    }
+    return SearchChain(Else, X, Y);
+  }
+  return SearchChain(P->Sub, X, Y);
+}
+
+pBlockInfo BlockAt(int32_t X, int32_t Y) {
+  return ActView ? SearchChain(ActView->Sub, X, Y) : nullptr;
+}
+
+}  // namespace TViewer
