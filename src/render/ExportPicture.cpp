@@ -1,6 +1,7 @@
 #include "render/ExportPicture.h"
 
 #include "render/Replay.h"
+#include "view/uViewer.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -14,7 +15,6 @@
 #include <QSvgGenerator>
 #include <algorithm>
 
-constexpr tColor PictureBackground = 0xFFFFFF;  // rows below the diagram's own fill
 constexpr int32_t RasterMaxSide = 32767;
 
 std::optional<tPictureFormat> PictureFormatByName(const QString& Name) {
@@ -79,7 +79,7 @@ static QString WriteRaster(const TOffBitmap& Bitmap, const TQtTextMetrics& Metri
                            QSaveFile& File) {
   QImage image(Width, Height, QImage::Format_RGB32);
   if (image.isNull()) return QStringLiteral("not enough memory for the picture");
-  image.fill(ToQColor(PictureBackground));
+  image.fill(ToQColor(BackColor));
   {
     QPainter painter(&image);
     ReplayBand(Bitmap, Metrics, painter, 0, Height);
@@ -100,7 +100,7 @@ static QString WriteSvg(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
   svg.setViewBox(QRect(0, 0, Width, Height));
   QPainter painter;
   if (!painter.begin(&svg)) return QStringLiteral("cannot start the SVG output");
-  painter.fillRect(QRect(0, 0, Width, Height), ToQColor(PictureBackground));
+  painter.fillRect(QRect(0, 0, Width, Height), ToQColor(BackColor));
   ReplayBand(Bitmap, Metrics, painter, 0, Height);
   painter.end();
   return {};
@@ -129,7 +129,7 @@ static QString WritePdf(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
       pdf.setPageLayout(PdfPage(Width, pageHeight(i)));
       pdf.newPage();
     }
-    painter.fillRect(QRect(0, 0, Width, pageHeight(i)), ToQColor(PictureBackground));
+    painter.fillRect(QRect(0, 0, Width, pageHeight(i)), ToQColor(BackColor));
     ReplayBand(Bitmap, Metrics, painter, tops[i], pageHeight(i));
   }
   painter.end();
