@@ -1,0 +1,234 @@
+// Measurement and layout with fixed metrics: "M" 11 wide, LineHeight 20, ElseWidth 66.
+#include "ViewFixture.h"
+
+#include "view/uViewerLayout.h"
+
+namespace {
+
+using namespace TViewer;
+
+const QString IfWhileRepeat = QStringLiteral(
+    "program P;\n"
+    "begin\n"
+    "  if A then\n"
+    "    B\n"
+    "  else\n"
+    "  begin\n"
+    "    C;\n"
+    "    D;\n"
+    "  end;\n"
+    "  while X do\n"
+    "    Y := Y + 1;\n"
+    "  repeat\n"
+    "    Z;\n"
+    "  until Q;\n"
+    "end.");
+
+TEST_F(ViewTest, MetricsComeFromTheCanvasFont) {
+  EXPECT_EQ(CharWidth, 11);
+  EXPECT_EQ(LineHeight, 20);
+  EXPECT_EQ(ElseWidth, 66);
+  EXPECT_EQ(ElseWidth2, 132);
+  EXPECT_EQ(ElseWidth4, 264);
+  EXPECT_EQ(LabelFontHeight, -11);
+  EXPECT_EQ(Width80(), 887);
+  SetFont(5);  // -13: the scaled metrics give "M" 7 wide
+  EXPECT_EQ(FontHeight, -13);
+  EXPECT_EQ(LabelFontHeight, -8);
+  EXPECT_EQ(OffBitmap.Canvas.Font.Height, -13);
+  EXPECT_EQ(CharWidth, 7);
+  SetFont(-5);
+  EXPECT_EQ(CharWidth, 11);
+}
+
+struct ThenWidthCase {
+  int32_t ThenBreite, W, Width, BreiteAfter;
+};
+
+TEST_F(ViewTest, ThenColumnWidthForEachShare) {
+  const ThenWidthCase cases[] = {
+      {50, 300, 150, 50},      // a share of the width below the if
+      {0, 300, 66, 0},         // an empty then part: ElseWidth
+      {100, 300, 234, 100},    // an empty else part: all but ElseWidth
+      {10, 300, 132, 10},      // a share narrower than the narrowest column
+      {90, 300, 168, 90},      // a share that leaves the else column too narrow
+      {-150, 300, 150, -150},  // fixed by the user, fits
+      {-10, 300, 132, -132},   // fixed, too narrow: clamped and written back
+      {-250, 300, 168, -168},  // fixed, too wide for the if: clamped and written back
+      {-150, 200, 132, -132},  // fixed, in an if narrower than two narrowest columns
+  };
+  for (const ThenWidthCase& c : cases) {
+    tBlockInfo If{};
+    If.Typ = btIf;
+    If.ThenBreite = c.ThenBreite;
+    EXPECT_EQ(Layout::ThenWidth(&If, c.W), c.Width) << c.ThenBreite << " at " << c.W;
+    EXPECT_EQ(If.ThenBreite, c.BreiteAfter) << c.ThenBreite << " at " << c.W;
+  }
+}
+
+struct BreakCase {
+  const char16_t* Rest;
+  int32_t Break;
+};
+
+TEST_F(ViewTest, WrapBreaksAtWordEdgesWithinTheSlack) {
+  const BreakCase cases[] = {
+      {u"abcdefghij;", 10},         // Chars + 1 with ";" after a name: before the ";"
+      {u"abcdefgh ijklmnop", 9},    // before a blank within the slack
+      {u"abcdefg hijklmnop", 8},    // r = 7: slack 3 reaches the blank at 7
+      {u"abcdef ghijklmnop", 10},   // r = 7: slack 3 ends before the blank at 6
+      {u"abc defghijklmno", 10},    // a blank too far back: hard break
+      {u"x:=a+b;y:=cc", 10},        // a word character next to an operator
+      {u"abcdefgh ijklmnopqrs", 10},  // a multiple of Chars: no room to move back
+      {u"ab cdefghijklmnopqrstuvwxyzabcd", 3},  // r = 1: slack 9 reaches the blank
+  };
+  for (const BreakCase& c : cases)
+    EXPECT_EQ(Layout::FindBreak(QStringView(c.Rest), 10), c.Break) << QString::fromUtf16(c.Rest).toStdString();
+}
+
+TEST_F(ViewTest, FramesOfIfColumnsAndSiblingsShareTheirBorderLines) {
+  Load(IfWhileRepeat);
+  EXPECT_EQ(Paint(900), 254);
+  EXPECT_EQ(B(1)->Rect, (TRect{1, 1, 898, 256}));   // unit: its text, then its children
+  EXPECT_EQ(B(3)->Rect, (TRect{17, 47, 898, 118}));  // if below the begin's text
+  EXPECT_EQ(B(3)->ThenBreite, 33);
+  EXPECT_EQ(B(4)->Rect, (TRect{33, 74, 318, 98}));   // then: 33 % of 865, 4 below the if text
+  EXPECT_EQ(B(6)->Rect, (TRect{317, 74, 898, 118}));  // else shares the then's right edge
+  EXPECT_EQ(B(10)->Rect, (TRect{17, 117, 898, 164}));  // next sibling on the if's bottom line
+  EXPECT_EQ(B(11)->Rect, (TRect{33, 140, 898, 164}));
+  EXPECT_EQ(B(12)->Rect.Top, B(10)->Rect.Bottom - 1);
+}
+
+TEST_F(ViewTest, IfHeightFollowsTheTallerColumn) {
+  Load(IfWhileRepeat);  // then 1 line, else 2
+  Paint(900);
+  EXPECT_EQ(B(4)->Rect.Bottom, 98);   // the then frame ends early
+  EXPECT_EQ(B(6)->Rect.Bottom, 118);  // the if follows the else
+  EXPECT_EQ(B(3)->Rect.Bottom, 118);
+  Load(QStringLiteral("program P;\nbegin\n  if A then\n  begin\n    C;\n    D;\n  end\n"
+                      "  else\n    B;\nend."));
+  Paint(900);
+  pBlockInfo Then = B(3)->Sub, Else = nullptr;
+  TBlock::FindThenElse(Then, Else);
+  EXPECT_EQ(Then->Rect.Bottom, 118);
+  EXPECT_EQ(Else->Rect.Bottom, 98);   // the else frame ends early
+  EXPECT_EQ(B(3)->Rect.Bottom, 118);  // the if follows the then
+}
+
+TEST_F(ViewTest, FixedThenWidthIsClampedAndKept) {
+  Load(IfWhileRepeat);
+  B(3)->ThenBreite = -10;
+  Paint(900);
+  EXPECT_EQ(B(4)->Rect.Right - B(4)->Rect.Left, 132);
+  EXPECT_EQ(B(3)->ThenBreite, -132);
+}
+
+TEST_F(ViewTest, ChildrenOfAnIfAreIndentedOnlyWithIndentThen) {
+  Load(IfWhileRepeat);
+  Paint(900);
+  EXPECT_EQ(B(4)->Rect.Left, 33);
+  IndentThen = false;
+  Paint(900);
+  EXPECT_EQ(B(4)->Rect.Left, 17);
+}
+
+TEST_F(ViewTest, LineOfCharsPlusOneBreaksBeforeTheSemicolon) {
+  Load(QStringLiteral("program P;\nbegin\n  abcdefghij;\nend."));
+  Paint(140);  // the statement is 121 wide: 10 characters per line
+  EXPECT_EQ(Rows(B(3)->Rect), (QStringList{u"abcdefghij"_qs, u";"_qs}));
+  EXPECT_EQ(B(3)->Rect.Bottom - B(3)->Rect.Top, 3 + 2 * 20 + 1);
+}
+
+TEST_F(ViewTest, NarrowOneLineBlockIsNotFoldedAndItsTextRunsPastTheFrame) {
+  Load(QStringLiteral("program P;\nbegin\n  begin\n    begin\n      abcdefghijklmno;\n"
+                      "    end;\n  end;\nend."));
+  Paint(150);
+  pBlockInfo stm = B(5);
+  ASSERT_EQ(stm->Typ, btStm);
+  EXPECT_EQ(stm->Prev->Typ, btBegin);
+  EXPECT_LT(stm->Rect.Right - stm->Rect.Left, ElseWidth2);
+  EXPECT_EQ(Rows(stm->Rect), (QStringList{u"abcdefghij"_qs, u"klmno;"_qs}));
+  const auto wide = OpsWhere([&](const tCanvasOp& op) {
+    return op.Kind == tOpKind::Text && op.Box.Right > stm->Rect.Right;
+  });
+  EXPECT_FALSE(wide.empty());
+}
+
+TEST_F(ViewTest, ContinuationLinesKeepTheirIndentationButNeverStartLeftOfTheirText) {
+  Load(QStringLiteral("program P;\nbegin\n  x := a +\n      b;\n  while c do ;\n  y := c +\n"
+                      " d;\n  while e do ;\nend."));
+  Paint(900);
+  EXPECT_EQ(Rows(B(3)->Rect), (QStringList{u"x := a +"_qs, u"    b;"_qs}));
+  EXPECT_EQ(Rows(B(5)->Rect), (QStringList{u"y := c +"_qs, u"d;"_qs}));
+}
+
+TEST_F(ViewTest, LongLineOfAMultiLineCommentIsCutOrWrapped) {
+  const QString first = u"{ first comment line that is much longer than the block is wide"_qs;
+  Load(u"program P;\nbegin\n  while e do ;\n  "_qs + first + u"\n    second line }\n  while f do ;\nend."_qs);
+  pBlockInfo comment = B(4);
+  Paint(300);  // 281 wide: 25 characters per line
+  EXPECT_EQ(Rows(comment->Rect), (QStringList{first.left(25), u"  second line }"_qs}));
+  CutComments = false;
+  Paint(300);
+  const QStringList rows = Rows(comment->Rect);
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[0] + rows[1] + rows[2], first);
+  EXPECT_LE(rows[0].size(), 25);
+}
+
+// The blocks that the last paint folded into automatic views.
+std::vector<uint32_t> Folded() {
+  std::vector<uint32_t> nrs;
+  TBlock::ForEach([&](pBlockInfo B) {
+    if (B->Typ == btSubViewAuto) nrs.push_back(B->Sub->Nr);
+    return false;
+  });
+  return nrs;
+}
+
+const QString WhileBeginIf = QStringLiteral(
+    "program P;\nbegin\n  while a do\n  begin\n    b;\n    c;\n    d;\n    if q then\n"
+    "      e\n    else\n      f;\n  end;\nend.");
+
+TEST_F(ViewTest, NarrowBlocksFoldIntoAutomaticViews) {
+  struct {
+    int32_t Width;
+    std::vector<uint32_t> Folded;
+  } cases[] = {
+      {900, {}},
+      {250, {6}},  // the if is 215 wide, less than ElseWidth4
+      {120, {1}},  // the unit itself
+  };
+  for (const auto& c : cases) {
+    Load(WhileBeginIf);
+    Paint(c.Width);
+    EXPECT_EQ(Folded(), c.Folded) << c.Width;
+  }
+}
+
+TEST_F(ViewTest, BeginThenElseAndEndNeverFold) {
+  Load(QStringLiteral("program P;\nbegin\n  begin\n    begin\n      x;\n      y;\n"
+                      "    end;\n  end;\nend."));
+  Paint(150);
+  pBlockInfo stm = B(5);
+  ASSERT_EQ(stm->Typ, btStm);
+  EXPECT_EQ(stm->Prev->Typ, btSubViewAuto);  // two lines, 99 wide
+  EXPECT_EQ(Folded(), (std::vector<uint32_t>{5}));
+  Load(IfWhileRepeat);
+  Paint(300);  // the if is 281 wide; its then column is the narrowest column
+  for (uint32_t nr : Folded()) EXPECT_NE(B(nr)->Typ, btThen);
+}
+
+TEST_F(ViewTest, BlockAtStripTextLineBodyAndBelowAShortThen) {
+  Load(IfWhileRepeat);
+  Paint(900);
+  EXPECT_EQ(BlockAt(20, 150), B(10));   // indentation strip left of the loop's body
+  EXPECT_EQ(BlockAt(100, 125), B(10));  // the loop's own text line
+  EXPECT_EQ(BlockAt(100, 150), B(11));  // inside the body
+  EXPECT_EQ(BlockAt(40, 80), B(5));     // in the then column
+  EXPECT_EQ(BlockAt(400, 80), B(8));    // in the else column, down through its begin
+  EXPECT_EQ(BlockAt(40, 110), nullptr);  // below the shorter then column
+  EXPECT_EQ(BlockAt(100, 5000), nullptr);
+}
+
+}  // namespace
