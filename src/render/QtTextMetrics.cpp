@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+static bool IsControl(QChar C) { return C.unicode() < 0x20 || C.unicode() == 0x7F; }
+
+QString DrawableText(QStringView Text) {
+  if (std::none_of(Text.begin(), Text.end(), IsControl))
+    return QString::fromRawData(Text.data(), Text.size());
+  QString out = Text.toString();
+  std::replace_if(out.begin(), out.end(), IsControl, QChar(u' '));
+  return out;
+}
+
 TQtTextMetrics::TQtTextMetrics(const QString& Family) : family_(Family) {}
 
 const TQtTextMetrics::tFace& TQtTextMetrics::Face(int32_t FontHeight) const {
@@ -19,8 +29,7 @@ const TQtTextMetrics::tFace& TQtTextMetrics::Face(int32_t FontHeight) const {
 }
 
 int32_t TQtTextMetrics::TextWidth(QStringView Text, int32_t FontHeight) const {
-  return Face(FontHeight).Metrics.horizontalAdvance(
-      QString::fromRawData(Text.data(), Text.size()));
+  return Face(FontHeight).Metrics.horizontalAdvance(DrawableText(Text));
 }
 
 int32_t TQtTextMetrics::TextHeight(QStringView, int32_t FontHeight) const {

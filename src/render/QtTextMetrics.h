@@ -17,6 +17,11 @@
 
 inline constexpr const char* DiagramFontFamily = "Courier New";
 
+// Text as measured and drawn: a control character (a tab above all) takes the cell of a
+// blank, as the layout counts it, where Qt would jump to a tab stop or draw nothing. Shares
+// the characters when there is nothing to replace.
+QString DrawableText(QStringView Text);
+
 class TQtTextMetrics final : public ITextMetrics {
  public:
   explicit TQtTextMetrics(const QString& Family = QString::fromLatin1(DiagramFontFamily));

@@ -71,7 +71,7 @@ class TBandPainter {
     }
     p_.setPen(ToQColor(Op.Color));
     p_.drawText(QPoint(Op.Box.Left, Op.Box.Top + metrics_.Ascent(Op.FontHeight)),
-                QString::fromRawData(Chars.data(), Chars.size()));
+                DrawableText(Chars));
   }
 
  private:

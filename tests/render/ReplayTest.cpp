@@ -159,6 +159,25 @@ TEST_F(ReplayTest, DiagramFontMeasuresLikeTheClassicCanvas) {
   EXPECT_EQ(QFontInfo(metrics_.Font(-18)).family(), QStringLiteral("Liberation Mono"));
 }
 
+TEST_F(ReplayTest, TabIsOneCellWideLikeEveryCharacter) {
+  EXPECT_EQ(metrics_.TextWidth(u"a\tb", -18), 33);
+  bitmap_.Canvas.SetMetrics(&metrics_);
+  bitmap_.Canvas.TextOut(0, 0, QStringLiteral("\tM\x01"));
+  const tCanvasOp& op = bitmap_.Ops().back();
+  ASSERT_EQ(op.Box.Right, 33);
+  const QImage image = Render(0, op.Box.Bottom, 120);
+  // The M stands in the second cell; nothing is drawn past the third.
+  int inkFirst = 0, inkSecond = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixelColor(x, y) == QColor(Qt::white)) continue;
+      ASSERT_LT(x, 33) << x << "," << y;
+      (x < 11 ? inkFirst : inkSecond)++;
+    }
+  EXPECT_EQ(inkFirst, 0);
+  EXPECT_GT(inkSecond, 20);
+}
+
 TEST_F(ReplayTest, BandShowsItsRowsAtTheTopAndVisitsOnlyTheOpsMeetingIt) {
   // A tall list: one red row every 10 pixels, down to 100,000.
   bitmap_.Canvas.Brush.Color = Red;
