@@ -1,5 +1,6 @@
 // Replay of one window-high band (800 rows) from a painted diagram over 1,000,000 pixels
-// tall: the cost of a repaint while scrolling, which must not grow with the diagram.
+// tall: the cost of a repaint while scrolling, which must not grow with the diagram (the
+// small diagram of the first run is the comparison).
 #include "model/uBlock.h"
 #include "model/uSourceText.h"
 #include "render/QtTextMetrics.h"
@@ -59,7 +60,7 @@ static void BM_ReplayBand(benchmark::State& state) {
   OffBitmap.Canvas.Font.Height = -18;
   TViewer::SetFont(0);
   SourceDoc.Lang = lgPascal;
-  SetSourceLines(SplitSourceLines(TallProgram(4000)));
+  SetSourceLines(SplitSourceLines(TallProgram(int(state.range(0)))));
   ParsePascalOrThrow();
   TViewer::Reset();
   const int32_t width = TViewer::Width80();
@@ -86,4 +87,4 @@ static void BM_ReplayBand(benchmark::State& state) {
   painter.end();
   OffBitmap.Canvas.SetMetrics(nullptr);
 }
-BENCHMARK(BM_ReplayBand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayBand)->Arg(10)->Arg(4000)->Unit(benchmark::kMicrosecond);
