@@ -1,0 +1,233 @@
+// Painting, seen through the recorded ops; views as files; painting whatever the parser makes.
+#include "ViewFixture.h"
+
+#include "../../bench/GenerateSource.h"
+#include "model/uSourceText.h"
+
+#include <QDir>
+
+namespace {
+
+using namespace TViewer;
+
+const QString IfWhileRepeat = QStringLiteral(
+    "program P;\nbegin\n  if A then\n    B\n  else\n  begin\n    C;\n    D;\n  end;\n"
+    "  while X do\n    Y := Y + 1;\n  repeat\n    Z;\n  until Q;\nend.");
+
+auto TextAt(int32_t X, int32_t Y) {
+  return [=](const tCanvasOp& op) {
+    return op.Kind == tOpKind::Text && op.Box.Left == X && op.Box.Top == Y;
+  };
+}
+
+TEST_F(ViewTest, LabelsStandOverTheColumnTopsInTheSmallFont) {
+  Load(IfWhileRepeat);
+  Paint(900);
+  // The columns' chain starts at y 70: labels at 70 + 3 + (-11 div 2).
+  for (const auto& [x, label] : {std::pair{33 + 6, u"then"_qs}, std::pair{317 + 6, u"else"_qs}}) {
+    const auto ops = OpsWhere(TextAt(x, 68));
+    ASSERT_EQ(ops.size(), 1u) << label.toStdString();
+    EXPECT_EQ(OffBitmap.OpText(ops[0]), label);
+    EXPECT_EQ(ops[0].Color, LabelColor);
+    EXPECT_EQ(ops[0].Back, BackColor);
+    EXPECT_EQ(ops[0].FontHeight, -11);
+  }
+}
+
+TEST_F(ViewTest, FramesAreSilverAndBlackAtLevelOneAndDrawnAfterTheirChildren) {
+  Load(IfWhileRepeat);
+  Paint(900);
+  const auto frameOf = [](pBlockInfo P) {
+    const auto& ops = OffBitmap.Ops();
+    return std::find_if(ops.begin(), ops.end(), [P](const tCanvasOp& op) {
+      return op.Kind == tOpKind::Frame && op.Box == P->Rect;
+    });
+  };
+  ASSERT_NE(frameOf(B(1)), OffBitmap.Ops().end());
+  EXPECT_EQ(frameOf(B(1))->Color, ProcFrameColor);  // the unit has Level 1
+  EXPECT_EQ(frameOf(B(3))->Color, FrameColor);
+  EXPECT_GT(frameOf(B(3)), frameOf(B(4)));  // the if's frame wins over its columns'
+}
+
+TEST_F(ViewTest, TextRunsColourKeywordsAndStatementsAtTheirColumns) {
+  Load(IfWhileRepeat);
+  Paint(900);
+  // "if A": the keyword run with its blank ends at column 5 of line 2.
+  const auto ifText = OpsWhere([](const tCanvasOp& op) {
+    return op.Kind == tOpKind::Text && op.Line == 2;
+  });
+  ASSERT_EQ(ifText.size(), 2u);
+  EXPECT_EQ(OffBitmap.OpText(ifText[0]), u"if "_qs);
+  EXPECT_EQ(ifText[0].Color, ArtColors[artKeyword]);
+  EXPECT_EQ(OffBitmap.OpText(ifText[1]), u"A"_qs);
+  EXPECT_EQ(ifText[1].Color, ArtColors[artStatement]);
+  EXPECT_EQ(ifText[1].Box.Left, ifText[0].Box.Right);  // drawn at the pen position
+  // A statement over two lines changes colour on each of them.
+  const auto cd = OpsWhere([](const tCanvasOp& op) {
+    return op.Kind == tOpKind::Text && (op.Line == 6 || op.Line == 7);
+  });
+  ASSERT_FALSE(cd.empty());
+  for (const tCanvasOp& op : cd) EXPECT_EQ(op.Color, ArtColors[artStatement]);
+}
+
+TEST_F(ViewTest, CommentRunCarriesItsColourAcrossLines) {
+  Load(QStringLiteral("program P;\nbegin\n  while e do ;\n  { one\n    two }\n  while f do ;\nend."));
+  Paint(900);
+  for (int32_t line : {3, 4}) {
+    const auto ops = OpsWhere([line](const tCanvasOp& op) {
+      return op.Kind == tOpKind::Text && op.Line == line;
+    });
+    ASSERT_EQ(ops.size(), 1u) << line;
+    EXPECT_EQ(ops[0].Color, ArtColors[artComment]) << line;
+  }
+}
+
+TEST_F(ViewTest, UntilAndEndJoinTheIndentationStripAbove) {
+  Load(IfWhileRepeat);
+  Paint(900);
+  pBlockInfo until = B(14);
+  ASSERT_EQ(until->Typ, btUntil);
+  const auto joins = OpsWhere([&](const tCanvasOp& op) {
+    return op.Kind == tOpKind::Line && op.Color == BackColor;
+  });
+  ASSERT_FALSE(joins.empty());
+  const TRect expected{until->Rect.Left + 1, until->Rect.Top, until->Rect.Left + 16, until->Rect.Top};
+  EXPECT_NE(std::find_if(joins.begin(), joins.end(), [&](const tCanvasOp& op) { return op.Box == expected; }),
+            joins.end());
+}
+
+TEST_F(ViewTest, ElseBesideAShorterThenContinuesTheColumnsLeftBorder) {
+  Load(IfWhileRepeat);
+  Paint(900);
+  const auto lines = OpsWhere([](const tCanvasOp& op) {
+    return op.Kind == tOpKind::Line && op.Color == FrameColor;
+  });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Box, (TRect{33, 74, 33, 118}));
+}
+
+TEST_F(ViewTest, HeaderBarShowsPrefixAndCutHeaderWithHighlightBehindTheText) {
+  Load(IfWhileRepeat);
+  tCursorBlock range{B(10), B(10)};
+  SubViewCreate(range, btSubViewFix);
+  pBlockInfo V = range.pStart;
+  V->FlagsRun.include(flHighlight);
+  Paint(200);  // the view is 181 wide: 16 characters
+  const TRect& r = V->Rect;
+  const auto bar = OpsWhere([&](const tCanvasOp& op) {
+    return op.Kind == tOpKind::Fill && op.Box == TRect{r.Left, r.Top, r.Right, r.Top + 23};
+  });
+  ASSERT_EQ(bar.size(), 1u);
+  EXPECT_EQ(bar[0].Color, HeaderColor);
+  const auto text = OpsWhere(TextAt(r.Left + 3, r.Top + 3));
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(OffBitmap.OpText(text[0]), (u"\u00BB\u00BB\u00BB while X do"_qs).left((r.Right - r.Left - 3) / 11));
+  EXPECT_EQ(text[0].Back, HighlightColor);
+  EXPECT_EQ(text[0].Color, HeaderTextColor);
+  // After the bar the next block starts in the colour of its own first run.
+  const auto repeatText = OpsWhere(TextAt(B(12)->Rect.Left + 3, B(12)->Rect.Top + 3));
+  ASSERT_EQ(repeatText.size(), 1u);
+  EXPECT_EQ(repeatText[0].Color, ArtColors[artKeyword]);
+}
+
+TEST_F(ViewTest, HighlightedBlockHasTheLightRedBehindItsCharactersOnly) {
+  Load(IfWhileRepeat);
+  B(11)->FlagsRun.include(flHighlight);
+  Paint(900);
+  const auto ops = OpsWhere([](const tCanvasOp& op) { return op.Kind == tOpKind::Text && op.Line == 10; });
+  ASSERT_FALSE(ops.empty());
+  for (const tCanvasOp& op : ops) EXPECT_EQ(op.Back, HighlightColor);
+  const auto fills = OpsWhere([](const tCanvasOp& op) { return op.Kind == tOpKind::Fill && op.Color == HighlightColor; });
+  EXPECT_TRUE(fills.empty());
+}
+
+TEST_F(ViewTest, TallerDiagramGrowsTheBitmapAndPaintsTheWholeBackground) {
+  Load(IfWhileRepeat);
+  OffBitmap.SetHeight(10);
+  const int32_t height = Paint(900);
+  EXPECT_EQ(OffBitmap.Height(), height);
+  EXPECT_GE(OffBitmap.Width(), 900);
+  ASSERT_FALSE(OffBitmap.Ops().empty());
+  EXPECT_EQ(OffBitmap.Ops()[0].Box, (TRect{0, 0, 900, height}));
+  EXPECT_EQ(Paint(900), height);
+}
+
+TEST_F(ViewTest, ViewFileStemsNameTheSourceTheViewsAndReplaceUnsafeCharacters) {
+  Load(IfWhileRepeat);
+  SourceDoc.Name = u"Unit1.pas"_qs;
+  EXPECT_EQ(ViewFileStem(), u"Unit1.pas_0_1_main"_qs);
+  SourceDoc.Proc = u"Foo"_qs;
+  EXPECT_EQ(ViewFileStem(), u"Unit1.pas.Foo_0_1_main"_qs);
+  SourceDoc.Proc.clear();
+  tCursorBlock range{B(10), B(10)};
+  SubViewCreate(range, btSubViewFix);
+  range.pStart->SubInfo.Header = u"Init: a/b\t<c>"_qs;
+  int32_t scroll = 0;
+  EnterView(range.pStart, scroll);
+  EXPECT_EQ(ViewFileStem(), u"Unit1.pas_1_10_Init_ a_b__c_"_qs);
+}
+
+TEST_F(ViewTest, SaveAllPaintsEveryViewInNumberOrderAndReturns) {
+  Load(IfWhileRepeat);
+  tCursorBlock inner{B(11), B(11)};
+  SubViewCreate(inner, btSubViewFix);
+  tCursorBlock outer{B(10), B(10)};
+  SubViewCreate(outer, btSubViewFix);
+  tCursorBlock temp{B(12), B(14)};
+  SubViewCreate(temp, btSubViewTmp);
+  int32_t scroll = 0;
+  EnterView(temp.pStart, scroll);
+  Paint(900);
+  QStringList stems;
+  ForEachViewPainted(900, [&](pBlockInfo View, const QString& Stem, int32_t Height) {
+    EXPECT_EQ(View, ActView);
+    EXPECT_GT(Height, 0);
+    stems << Stem;
+    return true;
+  });
+  // The temporary view the user is in is dissolved by the main view's paint and made
+  // again in its turn, so it is saved and the walk ends in it.
+  EXPECT_EQ(stems, (QStringList{u"test.pas_0_1_main"_qs, u"test.pas_10_11_Y _= Y + 1;"_qs,
+                                u"test.pas_1_10_while X do"_qs, u"test.pas_1_12_repeat"_qs}));
+  ASSERT_EQ(ActView->Typ, btSubViewTmp);
+  EXPECT_EQ(ActView->Sub, B(12));
+  EXPECT_EQ(temp.pStart->Typ, btFree);
+  int visited = 0;
+  ForEachViewPainted(900, [&](pBlockInfo, const QString&, int32_t) { return ++visited < 2; });
+  EXPECT_EQ(visited, 2);  // stopped by the visitor
+}
+
+// Paints every view of Text at several widths, down to widths where everything folds.
+void PaintEveryView(const QString& Name) {
+  try {
+    ParseSourceOrThrow();
+  } catch (const EFatal&) {
+    return;  // a parse failure is the parser's answer; nothing to paint
+  }
+  TViewer::Reset();
+  TestKit::MessageCapture messages;
+  for (int32_t width : {900, 300, 60, 5}) {
+    ForEachViewPainted(width, [&](pBlockInfo, const QString&, int32_t Height) {
+      EXPECT_GE(Height, 0);
+      return true;
+    });
+    for (int y = 0; y < 400; y += 7) SelectAt(width / 2, y);
+  }
+  EXPECT_TRUE(messages.Messages.isEmpty()) << Name.toStdString() << ": " << messages.Messages.join(u' ').toStdString();
+}
+
+TEST_F(ViewTest, EverythingTheParserMakesPaintsAtAnyWidth) {
+  QStringList files;
+  for (const QString& dir : {u"examples"_qs, u"fuzz/corpus/pascal"_qs, u"tests/golden/pascal"_qs})
+    for (const QFileInfo& f : QDir(TestKit::SourcePath(dir)).entryInfoList({u"*.pas"_qs, u"*.dpr"_qs}, QDir::Files))
+      files << f.absoluteFilePath();
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& file : files) {
+    TestKit::SetSource(TestKit::ReadText(file));
+    PaintEveryView(file);
+  }
+  TestKit::SetSource(QString::fromUtf8(GeneratePascalUnit(200 * 1024)));
+  PaintEveryView(u"generated unit"_qs);
+}
+
+}  // namespace
