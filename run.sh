@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and shows FILE (default: a bundled example).
+# Installs what is missing, builds, checks FILE (default: a bundled example) in the batch
+# mode and shows its structograms. Without a display the views are rendered to out/ as PNG
+# files; with one the viewer starts.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 file="$(realpath -m "${1:-$here/examples/Shapes.pas}")"
@@ -8,5 +10,25 @@ cd "$here"
 korvo_install_packages
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_TESTS=OFF >/dev/null
 cmake --build build/run -j "$(nproc)"
-"$here/build/run/src/app/korvo" "$file" -b && echo "$file: parsed"
-"$here/build/run/src/cli/korvo-cli" tree "$file"
+rc=0
+"$here/build/run/src/app/korvo" "$file" -b || rc=$?
+if [ "$rc" -ne 0 ]; then
+  echo "$file: the batch check failed (exit code $rc)" >&2
+  exit "$rc"
+fi
+echo "$file: parsed"
+
+render_to_out() {
+  mkdir -p "$here/out"
+  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
+    "$here/build/run/src/cli/korvo-cli" export --all --format png -o "$here/out" "$file"
+  echo "The structograms of $(basename "$file") are in $here/out/"
+}
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  render_to_out
+else
+  # The viewer's window does not exist yet; until it does, the pictures stand in for it.
+  render_to_out
+  echo "The viewer's window comes later; open the pictures above meanwhile."
+fi

@@ -17,6 +17,7 @@ tLanguage LanguageByName(const QString& Name);
 
 int Check(const QStringList& Args);
 int Tree(const QStringList& Args);
+int Export(const QStringList& Args);  // needs a QGuiApplication
 
 void Out(const QString& Text);  // a line to standard output
 void Err(const QString& Text);  // a line to standard error

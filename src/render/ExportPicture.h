@@ -1,0 +1,38 @@
+// ExportPicture: writes the top Width x Height pixels of a painted diagram to a picture
+// file — PNG or BMP (a raster image of exactly those pixels), SVG or PDF (vector, any
+// height). The file appears whole or not at all: it is written aside and renamed.
+//
+// Raster files are limited to what readers take: 32767 pixels each way, and no more
+// pixel bytes than Qt's image reader allocates by default, so every file written can be
+// opened again. Taller diagrams go to SVG or PDF.
+//
+// A PDF holds the diagram on one page of its own size, 1 point per pixel; a diagram taller
+// than a PDF page may be (14400 points) is split over pages of that height at most, each
+// cut on a row that runs through no text line, so no line of text is split between pages.
+#pragma once
+
+#include "render/QtTextMetrics.h"
+#include "view/TCanvas.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+enum class tPictureFormat : uint8_t { Png, Svg, Pdf, Bmp };
+
+// "png", "svg", "pdf" or "bmp", the file extension too.
+std::optional<tPictureFormat> PictureFormatByName(const QString& Name);
+QString PictureExtension(tPictureFormat Format);
+
+// Why a Width x Height picture cannot go to a raster file of Format; empty when it can.
+QString RasterSizeProblem(tPictureFormat Format, int32_t Width, int32_t Height);
+
+// The first rows of the PDF pages of a diagram Height rows tall, pages at most
+// MaxPageHeight rows: 0 first.
+std::vector<int32_t> PdfPageTops(const TOffBitmap& Bitmap, int32_t Height, int32_t MaxPageHeight);
+inline constexpr int32_t PdfMaxPageHeight = 14400;
+
+// Writes the picture to Path (overwriting it); the reason in words when that fails, else
+// an empty string.
+QString ExportPicture(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics, int32_t Width,
+                      int32_t Height, tPictureFormat Format, const QString& Path);
