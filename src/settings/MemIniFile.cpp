@@ -1,10 +1,10 @@
 #include "settings/MemIniFile.h"
 
 #include "model/uSourceText.h"
+#include "settings/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 EFCreateError::EFCreateError(const QString& FileName, const QString& Reason)
@@ -160,8 +160,6 @@ void TMemIniFile::UpdateFile() {
   if (fUnreadable)
     throw EFCreateError(fFileName,
                         QStringLiteral("The existing file could not be read and is left unchanged."));
-  QSaveFile f(fFileName);
-  if (!f.open(QIODevice::WriteOnly)) throw EFCreateError(fFileName, f.errorString());
-  const QByteArray bytes = Encode();
-  if (f.write(bytes) != bytes.size() || !f.commit()) throw EFCreateError(fFileName, f.errorString());
+  QString error;
+  if (!SaveFileAtomically(fFileName, Encode(), error)) throw EFCreateError(fFileName, error);
 }

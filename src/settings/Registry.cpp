@@ -1,12 +1,13 @@
 #include "settings/Registry.h"
 
+#include "settings/SaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 ERegistryException::ERegistryException(const QString& Message)
@@ -205,9 +206,9 @@ bool TRegistry::IsReadOnly() {
 
 bool TRegistry::Commit() {
   const QByteArray bytes = TreeToBytes(fTree);
-  QSaveFile f(fFile);
-  const bool saved = QDir().mkpath(QFileInfo(fFile).absolutePath()) &&
-                     f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+  QString error;
+  const bool saved =
+      QDir().mkpath(QFileInfo(fFile).absolutePath()) && SaveFileAtomically(fFile, bytes, error);
   fLoaded = false;  // a failed change is dropped by reading the file again
   if (saved) {
     fLoadedBytes = bytes;
