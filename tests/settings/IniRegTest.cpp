@@ -375,15 +375,14 @@ TEST_F(IniReg, WriteInKeepsTheIniKeyButClosesTheRegistryKey) {
   EXPECT_EQ(ReadBytes(IniPath()), "[Other]\nV=1\n\n[K]\nW=2\n\n");
 }
 
-TEST_F(IniReg, ASecondOpenKeyDoesNotNestBelowTheFirst) {
+TEST_F(IniReg, AFailedOpenKeyLeavesNoEarlierKeyForWrites) {
   TIniReg store;
   store.Create("");
-  store.OpenKey("A", true);
-  store.OpenKey("B", true);
-  store.Write("V", 1);
+  ASSERT_TRUE(store.OpenKey("A", true));
+  EXPECT_FALSE(store.OpenKey("Missing", false));
+  EXPECT_THROW(store.Write("V", 1), ERegistryException);
   store.Free();
-  EXPECT_EQ(RegStored(tRegRoot::CurrentUser, "B", "V"), "REG_SZ:1");
-  EXPECT_FALSE(TRegistry().KeyExists(MainKey + "A\\" + MainKey));
+  EXPECT_EQ(RegStored(tRegRoot::CurrentUser, "A", "V"), "missing");
 }
 
 TEST_F(IniReg, AccessMaskGovernsRegistryKeys) {
