@@ -9,6 +9,7 @@
 #pragma once
 
 #include "model/uGlobalData.h"
+#include "settings/MemIniFile.h"  // EFCreateError
 
 #include <QString>
 #include <cstdint>
