@@ -12,7 +12,9 @@
 //
 // On the ini root the access mask acts as permissions: bit 1 allows reading, bit 2 writing
 // and erasing sections, bit 4 CreateKey. On the registry roots it is the mask keys are
-// opened with.
+// opened with. OpenKey closes a registry key that is still open, so a failed open never
+// leaves an earlier key to receive the values; in multi-search mode GetKeys and
+// GetNamesValues list the key that the search found.
 #pragma once
 
 #include "settings/MemIniFile.h"

@@ -26,11 +26,11 @@ static int32_t Clamp32(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// Windows' MulDiv: A * B / C in 64 bits, rounded to the nearest integer, halves away from zero.
+// Windows' MulDiv for a positive divisor: A * B / C in 64 bits, rounded to the nearest
+// integer, halves away from zero.
 static int32_t MulDiv(int32_t A, int32_t B, int32_t C) {
   const int64_t p = int64_t(A) * B;
-  const int64_t half = (C < 0 ? -int64_t(C) : int64_t(C)) / 2;
-  return Clamp32(((p < 0) != (C < 0) ? p - half : p + half) / C);
+  return Clamp32((p < 0 ? p - C / 2 : p + C / 2) / C);
 }
 
 static QString ColorText(TColor c) {
