@@ -1,0 +1,563 @@
+#include "SettingsEnv.h"
+#include "TestKit.h"
+
+#include "settings/IniReg.h"
+
+#include <QLocale>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using TestKit::MessageCapture;
+using Root = TIniReg::TRootKey;
+
+const QString MainKey = QStringLiteral("Software\\Kellerwerk\\");
+
+class IniReg : public SettingsTest {
+ protected:
+  QString IniPath() const { return Path("Program.ini"); }
+
+  // How a value lies in a registry root: "REG_SZ:text", "REG_DWORD:n", "REG_BINARY:hex".
+  static QString RegStored(tRegRoot root, const QString& key, const QString& name) {
+    TRegistry reg(root);
+    if (!reg.OpenKeyReadOnly(MainKey + key)) return "no key";
+    switch (reg.GetDataType(name)) {
+      case tRegDataType::rdString: return "REG_SZ:" + reg.ReadString(name);
+      case tRegDataType::rdInteger: return "REG_DWORD:" + QString::number(uint32_t(reg.ReadInteger(name)));
+      case tRegDataType::rdBinary: return "REG_BINARY:" + QString::fromLatin1(reg.ReadBinaryData(name).toHex());
+      case tRegDataType::rdUnknown: break;
+    }
+    return "missing";
+  }
+  QString IniStored(const QString& section, const QString& name) const {
+    return TMemIniFile(IniPath()).ReadString(section, name, "missing");
+  }
+  static void RegPut(tRegRoot root, const QString& key, const std::function<void(TRegistry&)>& put) {
+    TRegistry reg(root);
+    ASSERT_TRUE(reg.OpenKey(MainKey + key, true));
+    put(reg);
+  }
+};
+
+QString Text(const QString& s) { return s; }
+QString Text(int32_t v) { return QString::number(v); }
+QString Text(int64_t v) { return QString::number(v); }
+QString Text(double v) { return QString::number(v, 'g', 17); }
+QString Text(bool v) { return v ? "true" : "false"; }
+
+struct tFormCase {
+  const char* Name;
+  std::function<void(TIniReg&)> Write;
+  std::function<QString(TIniReg&)> ReadBack;
+  QString Ini, CurrentUser, LocalMachine, Read;
+};
+
+TEST_F(IniReg, StoresEachTypeInTheFormOfItsRoot) {
+  const tFormCase cases[] = {
+      {"string", [](TIniReg& s) { s.Write("V", QString("a b")); },
+       [](TIniReg& s) { return Text(s.Read("V", QString("d"))); }, "a b", "REG_SZ:a b", "REG_SZ:a b", "a b"},
+      {"Integer", [](TIniReg& s) { s.Write("V", -5); },
+       [](TIniReg& s) { return Text(s.Read("V", 0)); }, "-5", "REG_SZ:-5", "REG_DWORD:4294967291", "-5"},
+      {"Integer forced", [](TIniReg& s) { s.Write("V", 7, true); },
+       [](TIniReg& s) { return Text(s.Read("V", 0)); }, "7", "REG_DWORD:7", "REG_DWORD:7", "7"},
+      {"Int64", [](TIniReg& s) { s.Write("V", int64_t(1) << 40); },
+       [](TIniReg& s) { return Text(s.Read("V", int64_t(0))); }, "1099511627776",
+       "REG_SZ:1099511627776", "REG_SZ:1099511627776", "1099511627776"},
+      {"Double", [](TIniReg& s) { s.Write("V", 1.5); },
+       [](TIniReg& s) { return Text(s.Read("V", 0.0)); }, "1.500000000000", "REG_SZ:1.500000000000",
+       "REG_BINARY:000000000000f83f", "1.5"},
+      {"Boolean", [](TIniReg& s) { s.Write("V", true); },
+       [](TIniReg& s) { return Text(s.Read("V", false)); }, "1", "REG_SZ:1", "REG_DWORD:1", "true"},
+      {"WriteIn string", [](TIniReg& s) { s.WriteIn("K", "V", QString("x")); },
+       [](TIniReg& s) { return Text(s.ReadIn("K", "V", QString("d"))); }, "x", "REG_SZ:x", "REG_SZ:x", "x"},
+      {"WriteIn Integer has no ForceInt", [](TIniReg& s) { s.WriteIn("K", "V", 9); },
+       [](TIniReg& s) { return Text(s.ReadIn("K", "V", 0)); }, "9", "REG_SZ:9", "REG_DWORD:9", "9"},
+      {"WriteIn Int64", [](TIniReg& s) { s.WriteIn("K", "V", int64_t(-3)); },
+       [](TIniReg& s) { return Text(s.ReadIn("K", "V", int64_t(0))); }, "-3", "REG_SZ:-3", "REG_SZ:-3", "-3"},
+      {"WriteIn Double", [](TIniReg& s) { s.WriteIn("K", "V", 0.25); },
+       [](TIniReg& s) { return Text(s.ReadIn("K", "V", 0.0)); }, "0.250000000000",
+       "REG_SZ:0.250000000000", "REG_BINARY:000000000000d03f", "0.25"},
+      {"WriteIn Boolean", [](TIniReg& s) { s.WriteIn("K", "V", false); },
+       [](TIniReg& s) { return Text(s.ReadIn("K", "V", true)); }, "0", "REG_SZ:0", "REG_DWORD:0", "false"},
+  };
+  for (const tFormCase& c : cases) {
+    for (const Root root : {TIniReg::rootIniFile, TIniReg::rootCurrentUser, TIniReg::rootLocalMachine}) {
+      SCOPED_TRACE(std::string(c.Name) + " on root " + std::to_string(int(root)));
+      TIniReg store;
+      store.Create(IniPath());
+      store.SetRootKey(root);
+      ASSERT_TRUE(store.OpenKey("K", true));
+      c.Write(store);
+      if (root == TIniReg::rootCurrentUser) {
+        EXPECT_EQ(RegStored(tRegRoot::CurrentUser, "K", "V"), c.CurrentUser);
+      }
+      if (root == TIniReg::rootLocalMachine) {
+        EXPECT_EQ(RegStored(tRegRoot::LocalMachine, "K", "V"), c.LocalMachine);
+      }
+      store.OpenKey("K", false);
+      EXPECT_EQ(c.ReadBack(store), c.Read);
+      store.Free();
+      if (root == TIniReg::rootIniFile) {
+        EXPECT_EQ(IniStored("K", "V"), c.Ini);
+      }
+    }
+  }
+}
+
+struct tReadCase {
+  const char* Stored;  // nullptr: no entry
+  std::function<QString(TIniReg&)> Read;
+  QString Expected;
+  bool BadDataType;
+};
+
+TEST_F(IniReg, ReadsIniTextsByType) {
+  const auto integer = [](TIniReg& s) { return Text(s.Read("V", 5)); };
+  const auto boolTrue = [](TIniReg& s) { return Text(s.Read("V", true)); };
+  const auto boolFalse = [](TIniReg& s) { return Text(s.Read("V", false)); };
+  const auto dbl = [](TIniReg& s) { return Text(s.Read("V", 9.0)); };
+  const auto int64 = [](TIniReg& s) { return Text(s.Read("V", int64_t(5))); };
+  const auto str = [](TIniReg& s) { return Text(s.Read("V", "d")); };
+  const tReadCase cases[] = {
+      {"0x1F", integer, "31", false},        {"0X1f", integer, "31", false},
+      {"$1f", integer, "31", false},         {"-12", integer, "-12", false},
+      {"+7", integer, "7", false},           {"abc", integer, "5", false},
+      {"12abc", integer, "5", false},        {"", integer, "5", false},
+      {nullptr, integer, "5", false},        {"2147483648", integer, "5", false},
+      {"-2147483648", integer, "-2147483648", false},
+      {"$FF00000F", integer, "-16777201", false},  // a system colour
+      {"0x", integer, "5", false},           {"$100000000", integer, "5", false},
+      {"True", boolTrue, "true", false},     {"True", boolFalse, "false", false},
+      {"0", boolTrue, "false", false},       {"5", boolFalse, "true", false},
+      {"$0", boolTrue, "false", false},      {"0,25", dbl, "0.25", false},
+      {"0.25", dbl, "0.25", false},          {"1e3", dbl, "1000", false},
+      {"", dbl, "9", false},                 {nullptr, dbl, "9", false},
+      {"x", dbl, "9", true},                 {"0x10", int64, "16", false},
+      {"9223372036854775807", int64, "9223372036854775807", false},
+      {nullptr, int64, "5", false},          {nullptr, str, "d", false},
+      {"", str, "", false},
+  };
+  for (const tReadCase& c : cases) {
+    SCOPED_TRACE(c.Stored ? c.Stored : "(none)");
+    WriteBytes(IniPath(), c.Stored ? QByteArray("[K]\nV=") + c.Stored + "\n" : QByteArray("[K]\n"));
+    MessageCapture messages;
+    TIniReg store;
+    store.Create(IniPath());
+    store.OpenKey("K", false);
+    EXPECT_EQ(c.Read(store), c.Expected);
+    store.Free();
+    EXPECT_EQ(messages.Messages, c.BadDataType ? QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=K\r\nValueName=V"}
+                                               : QStringList{});
+  }
+}
+
+TEST_F(IniReg, Int64FromANonNumberRaisesAConversionError) {
+  WriteBytes(IniPath(), "[K]\nV=abc\n");
+  TIniReg store;
+  store.Create(IniPath());
+  store.OpenKey("K", false);
+  try {
+    store.Read("V", int64_t(1));
+    ADD_FAILURE() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'abc' is not a valid Int64 value");
+  }
+  EXPECT_THROW(store.ReadIn("K", "V", int64_t(1)), EConvertError);
+  store.Free();
+}
+
+TEST_F(IniReg, ReadsRegistryValuesByType) {
+  double twoAndHalf = 2.5;
+  RegPut(tRegRoot::CurrentUser, "K", [&](TRegistry& r) {
+    r.WriteString("S42", "42");
+    r.WriteString("SHex", "0x1F");
+    r.WriteString("SBad", "abc");
+    r.WriteString("STrue", "TRUE");
+    r.WriteString("SFalse", "false");
+    r.WriteString("SNum", "2");
+    r.WriteString("SZero", "0");
+    r.WriteString("SDec", "1,5");
+    r.WriteString("SEmpty", "");
+    r.WriteInteger("D", 42);
+    r.WriteBinaryData("B", QByteArray(reinterpret_cast<const char*>(&twoAndHalf), 8));
+    r.WriteBinaryData("Short", QByteArray("\x01\x02", 2));
+  });
+  const auto integer = [](const char* n) { return [=](TIniReg& s) { return Text(s.Read(n, 5)); }; };
+  const auto boolean = [](const char* n, bool d) { return [=](TIniReg& s) { return Text(s.Read(n, d)); }; };
+  const auto dbl = [](const char* n) { return [=](TIniReg& s) { return Text(s.Read(n, 9.0)); }; };
+  const auto str = [](const char* n) { return [=](TIniReg& s) { return Text(s.Read(n, "d")); }; };
+  const tReadCase cases[] = {
+      {"S42", integer("S42"), "42", false},       {"SHex", integer("SHex"), "31", false},
+      {"SBad", integer("SBad"), "5", true},       {"D", integer("D"), "42", false},
+      {"B", integer("B"), "5", true},             {"missing", integer("missing"), "5", false},
+      {"STrue", boolean("STrue", false), "true", false},
+      {"SFalse", boolean("SFalse", true), "false", false},
+      {"SNum", boolean("SNum", false), "true", false},
+      {"SZero", boolean("SZero", true), "false", false},
+      {"D", boolean("D", false), "true", false},  {"B", boolean("B", false), "false", true},
+      {"SBad", boolean("SBad", true), "true", true},
+      {"SDec", dbl("SDec"), "1.5", false},        {"SEmpty", dbl("SEmpty"), "9", true},
+      {"B", dbl("B"), "2.5", false},              {"Short", dbl("Short"), "9", true},
+      {"D", dbl("D"), "9", true},                 {"S42", str("S42"), "42", false},
+      {"D", str("D"), "d", true},                 {"missing", str("missing"), "d", false},
+  };
+  for (const tReadCase& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    MessageCapture messages;
+    TIniReg store;
+    store.Create("");
+    ASSERT_TRUE(store.OpenKey("K", false));
+    EXPECT_EQ(c.Read(store), c.Expected);
+    store.Free();
+    EXPECT_EQ(messages.Messages.size(), c.BadDataType ? 1 : 0);
+  }
+}
+
+TEST_F(IniReg, BadDataTypeNamesTheOpenKeyEvenForReadIn) {
+  RegPut(tRegRoot::CurrentUser, "B", [](TRegistry& r) { r.WriteBinaryData("Bin", "xy"); });
+  MessageCapture messages;
+  TIniReg store;
+  store.Create("");
+  store.OpenKey("A", true);
+  EXPECT_EQ(store.ReadIn("B", "Bin", 3), 3);
+  EXPECT_EQ(messages.Messages, QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=A\r\nValueName=Bin"});
+  store.Free();
+}
+
+struct tErrorCase {
+  const char* Name;
+  std::function<void(TIniReg&, const QString&)> Call;  // gets the ini file name
+  const char* Message;
+};
+
+TEST_F(IniReg, MisuseRaisesRegistryErrors) {
+  const char* noRoot = "TIniReg: Root not defined";
+  const char* noKey = "TIniReg: Key missing";
+  const char* denied = "TIniReg: Access not allowed";
+  QStringList list;
+  const auto ini = [](TIniReg& s, const QString& f) { s.Create(f); };
+  const auto masked = [](TIniReg& s, const QString& f, uint32_t mask) {
+    s.Create(f);
+    s.SetAccessMode(mask);
+    s.OpenKey("K", false);
+  };
+  const tErrorCase cases[] = {
+      {"before Create", [](TIniReg& s, const QString&) { s.OpenKey("K", false); }, noRoot},
+      {"a second Free", [&](TIniReg& s, const QString& f) { ini(s, f); s.Free(); s.Free(); }, noRoot},
+      {"Read after Free", [&](TIniReg& s, const QString& f) { ini(s, f); s.Free(); s.Read("V", 0); }, noRoot},
+      {"Read without key", [&](TIniReg& s, const QString& f) { ini(s, f); s.Read("V", 0); }, noKey},
+      {"Write without key", [](TIniReg& s, const QString&) { s.Create(""); s.Write("V", "x"); }, noKey},
+      {"ReadIn with empty key", [&](TIniReg& s, const QString& f) { ini(s, f); s.ReadIn("", "V", 0); }, noKey},
+      {"WriteIn with empty key", [&](TIniReg& s, const QString& f) { ini(s, f); s.WriteIn("", "V", 0); }, noKey},
+      {"GetKeys with empty key", [&](TIniReg& s, const QString& f) { ini(s, f); s.GetKeys("", list); }, noKey},
+      {"GetNamesValues with empty key",
+       [&](TIniReg& s, const QString& f) { ini(s, f); s.GetNamesValues("", list); }, noKey},
+      {"SetRootKey(rootNull)",
+       [&](TIniReg& s, const QString& f) { ini(s, f); s.SetRootKey(TIniReg::rootNull); },
+       "TIniReg: rootNull not allowed"},
+      {"MultiSearchOn(rootNull)",
+       [&](TIniReg& s, const QString& f) { ini(s, f); s.MultiSearchOn(TIniReg::rootNull); },
+       "TIniReg: rootNull not allowed"},
+      {"SetRootKey(rootIniFile) without file",
+       [](TIniReg& s, const QString&) { s.Create(""); s.SetRootKey(TIniReg::rootIniFile); },
+       "TIniReg: SetRootKey(rootIniFile) benötigt Create mit FileName"},
+      {"MultiSearchOn(rootIniFile) without file",
+       [](TIniReg& s, const QString&) { s.Create(""); s.MultiSearchOn(TIniReg::rootIniFile); },
+       "TIniReg: MultiSearchOn(rootIniFile) benötigt Create mit FileName"},
+      {"Write read-only", [&](TIniReg& s, const QString& f) { masked(s, f, 1); s.Write("V", 1); }, denied},
+      {"WriteIn read-only", [&](TIniReg& s, const QString& f) { masked(s, f, 1); s.WriteIn("K", "V", 1.0); }, denied},
+      {"DeleteKey read-only", [&](TIniReg& s, const QString& f) { masked(s, f, 1); s.DeleteKey("K"); }, denied},
+      {"CreateKey read-only", [&](TIniReg& s, const QString& f) { masked(s, f, 1); s.CreateKey("K"); }, denied},
+      {"CreateKey without bit 4", [&](TIniReg& s, const QString& f) { masked(s, f, 3); s.CreateKey("K"); }, denied},
+      {"Read write-only", [&](TIniReg& s, const QString& f) { masked(s, f, 2); s.Read("V", "d"); }, denied},
+      {"ReadIn write-only", [&](TIniReg& s, const QString& f) { masked(s, f, 6); s.ReadIn("K", "V", true); }, denied},
+      {"GetNamesValues write-only",
+       [&](TIniReg& s, const QString& f) { masked(s, f, 2); s.GetNamesValues("K", list); }, denied},
+      {"GetNamesValues on the local machine",
+       [&](TIniReg& s, const QString&) {
+         s.Create("");
+         s.SetRootKey(TIniReg::rootLocalMachine);
+         s.GetNamesValues("K", list);
+       },
+       "TIniReg: Access not implemented yet"},
+  };
+  for (const tErrorCase& c : cases) {
+    TIniReg store;
+    try {
+      c.Call(store, IniPath());
+      ADD_FAILURE() << c.Name << ": nothing raised";
+    } catch (const ERegistryException& e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message)) << c.Name;
+    }
+  }
+  EXPECT_FALSE(QFile::exists(IniPath())) << "no failed call changed the file";
+}
+
+TEST_F(IniReg, AFailingCallKeepsTheStoresState) {
+  TIniReg store;
+  store.Create(IniPath());
+  EXPECT_THROW(store.SetRootKey(TIniReg::rootNull), ERegistryException);
+  EXPECT_EQ(store.GetRootKey(), TIniReg::rootIniFile);
+  store.SetAccessMode(KEY_QUERY_VALUE);
+  store.OpenKey("K", false);
+  EXPECT_THROW(store.Write("V", 1), ERegistryException);
+  EXPECT_EQ(store.Read("V", 7), 7) << "reads work under the read-only mask";
+  EXPECT_FALSE(store.KeyIsReadOnly()) << "never on the ini root";
+  store.Free();
+  EXPECT_FALSE(QFile::exists(IniPath()));
+}
+
+TEST_F(IniReg, MultiSearchWithCanCreateIsAGeneralError) {
+  TIniReg store;
+  store.Create(IniPath());
+  store.MultiSearchOn(TIniReg::rootIniFile);
+  try {
+    store.OpenKey("K", true);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const ERegistryException&) {
+    ADD_FAILURE() << "must not be a registry error";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "TIniReg: MultiSearch UND CanCreate ist sinnlos");
+  }
+  store.Free();
+}
+
+TEST_F(IniReg, MissingSectionOpensAndWritesTheCommonLayout) {
+  TIniReg store;
+  store.Create(IniPath());
+  EXPECT_TRUE(store.OpenKey("Program", false));
+  EXPECT_TRUE(store.Read("Menu", true));
+  store.Write("Menu", false);
+  store.Free();
+  EXPECT_EQ(ReadBytes(IniPath()), "[Program]\nMenu=0\n\n");
+
+  store.Create(IniPath());
+  EXPECT_TRUE(store.KeyExists("PROGRAM", true));
+  EXPECT_FALSE(store.Read("menu", true)) << "names compare without case";
+  store.Free();
+  EXPECT_EQ(ReadBytes(IniPath()), "[Program]\nMenu=0\n\n") << "nothing changed, nothing written";
+}
+
+TEST_F(IniReg, CreateWithoutFileUsesTheCurrentUser) {
+  TIniReg store;
+  store.Create("");
+  EXPECT_EQ(store.GetRootKey(), TIniReg::rootCurrentUser);
+  EXPECT_TRUE(store.OpenKey("K", true));
+  store.Write("V", "x");
+  store.Free();
+  EXPECT_EQ(RegStored(tRegRoot::CurrentUser, "K", "V"), "REG_SZ:x");
+}
+
+TEST_F(IniReg, ReadInClosesTheOpenKeyOnEveryRoot) {
+  for (const Root root : {TIniReg::rootIniFile, TIniReg::rootCurrentUser}) {
+    TIniReg store;
+    store.Create(IniPath());
+    store.SetRootKey(root);
+    ASSERT_TRUE(store.OpenKey("K", true));
+    store.ReadIn("Other", "V", 0);
+    EXPECT_THROW(store.Read("V", 0), ERegistryException) << int(root);
+    store.Free();
+  }
+}
+
+TEST_F(IniReg, WriteInKeepsTheIniKeyButClosesTheRegistryKey) {
+  TIniReg store;
+  store.Create(IniPath());
+  store.OpenKey("K", false);
+  store.WriteIn("Other", "V", 1);
+  EXPECT_NO_THROW(store.Write("W", 2));
+  store.SetRootKey(TIniReg::rootCurrentUser);
+  store.OpenKey("K", true);
+  store.WriteIn("Other", "V", 1);
+  EXPECT_THROW(store.Write("W", 2), ERegistryException);
+  store.Free();
+  EXPECT_EQ(ReadBytes(IniPath()), "[Other]\nV=1\n\n[K]\nW=2\n\n");
+}
+
+TEST_F(IniReg, AFailedOpenKeyLeavesNoEarlierKeyForWrites) {
+  TIniReg store;
+  store.Create("");
+  ASSERT_TRUE(store.OpenKey("A", true));
+  EXPECT_FALSE(store.OpenKey("Missing", false));
+  EXPECT_THROW(store.Write("V", 1), ERegistryException);
+  store.Free();
+  EXPECT_EQ(RegStored(tRegRoot::CurrentUser, "A", "V"), "missing");
+}
+
+TEST_F(IniReg, AccessMaskGovernsRegistryKeys) {
+  TIniReg store;
+  store.Create("");
+  store.OpenKey("K", true);
+  EXPECT_FALSE(store.KeyIsReadOnly());
+  EXPECT_FALSE(store.ValueExists("WriteTest82346779283")) << "the probe is removed again";
+  store.SetAccessMode(KEY_READ);
+  EXPECT_TRUE(store.OpenKey("K", false));
+  try {
+    store.Write("V", "x");
+    ADD_FAILURE() << "written through a read-only key";
+  } catch (const ERegistryException& e) {
+    EXPECT_EQ(e.Message(), "Failed to set data for 'V'");
+  }
+  EXPECT_TRUE(store.KeyIsReadOnly());
+  store.Free();
+}
+
+TEST_F(IniReg, ARootThatCannotBeWrittenIsReadOnly) {
+  WriteBytes(Path("blocked"), "x");
+  qputenv("XDG_CONFIG_DIRS", Path("blocked").toUtf8());  // the machine's folder lies below a file
+  TIniReg store;
+  store.Create("");
+  store.SetRootKey(TIniReg::rootLocalMachine);
+  EXPECT_FALSE(store.CreateKey("K"));
+  EXPECT_FALSE(store.OpenKey("K", true));
+  EXPECT_TRUE(store.KeyIsReadOnly());
+  EXPECT_EQ(store.ReadIn("K", "V", 4), 4);
+  store.Free();
+}
+
+TEST_F(IniReg, KeysAndListsOnBothBackEnds) {
+  WriteBytes(IniPath(), "[A]\nx=1\nflag\n[B]\n");
+  RegPut(tRegRoot::CurrentUser, "R", [](TRegistry& r) {
+    r.WriteString("s", "text");
+    r.WriteInteger("n", 3);
+  });
+  ASSERT_TRUE(TRegistry().CreateKey(MainKey + "R\\Sub"));
+  MessageCapture messages;
+  TIniReg store;
+  store.Create(IniPath());
+  QStringList list;
+  store.GetKeys("anything", list);
+  EXPECT_EQ(list, (QStringList{"A", "B"})) << "every section of the file";
+  store.GetNamesValues("a", list);
+  EXPECT_EQ(list, (QStringList{"x=1", "flag"}));
+  EXPECT_TRUE(store.KeyExists("B", false));
+  EXPECT_TRUE(store.DeleteKey("b"));
+  EXPECT_FALSE(store.KeyExists("B", false));
+
+  store.SetRootKey(TIniReg::rootCurrentUser);
+  store.GetKeys("R", list);
+  EXPECT_EQ(list, QStringList{"Sub"});
+  store.GetNamesValues("R", list);
+  EXPECT_EQ(list, (QStringList{"s=text", "n"}));
+  EXPECT_EQ(messages.Messages, QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=\r\nValueName=n"});
+  EXPECT_TRUE(store.DeleteKey("R"));
+  EXPECT_FALSE(TRegistry().KeyExists(MainKey + "R\\Sub")) << "sub-keys go with their key";
+
+  store.SetMainKey("Other\\");
+  store.OpenKey("K", true);
+  store.Write("V", 1);
+  EXPECT_TRUE(TRegistry().KeyExists("Other\\K"));
+  store.ClearIniFile();  // works from any root
+  store.Free();
+  EXPECT_EQ(ReadBytes(IniPath()), "");
+}
+
+struct tMultiCase {
+  const char* Name;
+  bool InIni, InUser, InMachine;
+  Root Start;
+  bool Found;
+  Root Ends;
+};
+
+TEST_F(IniReg, MultiSearchWalksTheRootsAndStaysWhereItFound) {
+  const tMultiCase cases[] = {
+      {"only the machine has it", false, false, true, TIniReg::rootIniFile, true, TIniReg::rootLocalMachine},
+      {"the ini file comes first", true, true, true, TIniReg::rootIniFile, true, TIniReg::rootIniFile},
+      {"a start at the user skips the file", true, true, false, TIniReg::rootCurrentUser, true,
+       TIniReg::rootCurrentUser},
+      {"a start at the machine looks only there", false, true, true, TIniReg::rootLocalMachine, true,
+       TIniReg::rootLocalMachine},
+      {"not found: back to the root it was on", true, false, false, TIniReg::rootCurrentUser, false,
+       TIniReg::rootIniFile},
+      {"nowhere", false, false, false, TIniReg::rootIniFile, false, TIniReg::rootIniFile},
+  };
+  for (const tMultiCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteBytes(IniPath(), c.InIni ? "[X]\nv=ini\n" : "");
+    for (const tRegRoot r : {tRegRoot::CurrentUser, tRegRoot::LocalMachine}) {
+      TRegistry reg(r);
+      reg.DeleteKey(MainKey + "X");
+      if ((r == tRegRoot::CurrentUser && c.InUser) || (r == tRegRoot::LocalMachine && c.InMachine)) {
+        ASSERT_TRUE(reg.CreateKey(MainKey + "X"));
+      }
+    }
+    TIniReg store;
+    store.Create(IniPath());
+    store.MultiSearchOn(c.Start);
+    EXPECT_EQ(store.OpenKey("X", false), c.Found);
+    EXPECT_EQ(store.GetRootKey(), c.Ends);
+    if (!c.Found) {
+      EXPECT_THROW(store.Read("v", 0), ERegistryException) << "no key is left open";
+    }
+    store.Free();
+  }
+}
+
+TEST_F(IniReg, MultiSearchWritesGoWhereTheKeyWasFound) {
+  ASSERT_TRUE(TRegistry(tRegRoot::LocalMachine).CreateKey(MainKey + "X"));
+  TIniReg store;
+  store.Create(IniPath());
+  store.MultiSearchOn(TIniReg::rootIniFile);
+  ASSERT_TRUE(store.KeyExists("X", true));
+  EXPECT_EQ(store.GetRootKey(), TIniReg::rootLocalMachine);
+  store.Write("v", 5);
+  store.Free();
+  EXPECT_EQ(RegStored(tRegRoot::LocalMachine, "X", "v"), "REG_DWORD:5");
+  EXPECT_FALSE(QFile::exists(IniPath()));
+}
+
+TEST_F(IniReg, MultiSearchReadInLooksForTheValue) {
+  WriteBytes(IniPath(), "[X]\nother=1\n");
+  RegPut(tRegRoot::CurrentUser, "X", [](TRegistry& r) { r.WriteString("v", "user"); });
+  TIniReg store;
+  store.Create(IniPath());
+  store.MultiSearchOn(TIniReg::rootIniFile);
+  EXPECT_EQ(store.ReadIn("X", "v", "d"), "user") << "the section alone is not enough";
+  EXPECT_EQ(store.GetRootKey(), TIniReg::rootCurrentUser);
+  EXPECT_EQ(store.ReadIn("X", "nowhere", "d"), "d");
+  EXPECT_EQ(store.GetRootKey(), TIniReg::rootCurrentUser);
+  store.Free();
+}
+
+TEST_F(IniReg, MultiSearchStringReadOfAMissingValueIsABadDataType) {
+  ASSERT_TRUE(TRegistry().CreateKey(MainKey + "X"));
+  MessageCapture messages;
+  TIniReg store;
+  store.Create("");
+  store.MultiSearchOn(TIniReg::rootCurrentUser);
+  ASSERT_TRUE(store.OpenKey("X", false));
+  EXPECT_EQ(store.Read("missing", "d"), "d");
+  EXPECT_EQ(messages.Messages, QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=X\r\nValueName=missing"});
+  store.Free();
+}
+
+class DecimalComma {
+ public:
+  DecimalComma() : saved_(QLocale()) { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+  ~DecimalComma() { QLocale::setDefault(saved_); }
+
+ private:
+  QLocale saved_;
+};
+
+TEST_F(IniReg, DoublesReadWithEitherSeparatorInADecimalCommaLocale) {
+  const DecimalComma locale;
+  ASSERT_EQ(QLocale().decimalPoint(), ",");
+  WriteBytes(IniPath(), "[K]\ncomma=0,25\npoint=0.25\n");
+  RegPut(tRegRoot::CurrentUser, "K", [](TRegistry& r) { r.WriteString("point", "1.5"); });
+  TIniReg store;
+  store.Create(IniPath());
+  store.OpenKey("K", false);
+  EXPECT_EQ(store.Read("comma", 0.0), 0.25);
+  EXPECT_EQ(store.Read("point", 0.0), 0.25);
+  store.Write("written", 0.25);
+  EXPECT_EQ(store.Read("written", QString()), "0.250000000000") << "always a point";
+  store.SetRootKey(TIniReg::rootCurrentUser);
+  store.OpenKey("K", false);
+  EXPECT_EQ(store.Read("point", 0.0), 1.5);
+  store.Free();
+}
+
+}  // namespace
