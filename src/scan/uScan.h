@@ -97,8 +97,10 @@ inline bool IsAsciiLetter(QChar c) {
 // ScanPos lies outside the text.
 QChar PrevChar();
 
-// The scanner/parser error for the current scan position.
+// The scanner/parser error for the current scan position; the Pascal parser also names its
+// open type bodies.
 EFatal ParserError(int32_t ClassNesting);
+EFatal ParserError();
 
 // ---- Parsers -------------------------------------------------------------------------
 
@@ -107,6 +109,10 @@ extern bool SubInterface;
 
 void ParsePascalOrThrow();
 void ParsePascal();
+// The C parser's current token: its start (or that of a comment on the lines directly
+// above it) and its found kind.
+extern tSourcePos TokPos;
+extern tBlockTyp TokKind;
 void ParseCOrThrow();
 void ParseC();
 // The parser of SourceDoc.Lang; "not supported" for a language without one.

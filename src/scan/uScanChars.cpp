@@ -250,11 +250,14 @@ void InitScan(const QString& Name) {
   NextLine();
 }
 
-EFatal ParserError(int32_t ClassNesting) {
-  const QString S = QStringLiteral("%1 / %2 / %3 / %4")
-                        .arg(CharPos.ze)
-                        .arg(CharPos.sp)
-                        .arg(ClassNesting)
-                        .arg(LastBlock ? TBlock::TypName(LastBlock->Typ) : QStringLiteral("btNil"));
+static EFatal ParserErrorWith(const QString& Counts) {
+  const QString S = QStringLiteral("%1 / %2 / ").arg(CharPos.ze).arg(CharPos.sp) + Counts +
+                    (LastBlock ? TBlock::TypName(LastBlock->Typ) : QStringLiteral("btNil"));
   return EFatal(errParser, S, ExitParseError);
 }
+
+EFatal ParserError(int32_t ClassNesting) {
+  return ParserErrorWith(QString::number(ClassNesting) + QStringLiteral(" / "));
+}
+
+EFatal ParserError() { return ParserErrorWith(QString()); }
