@@ -48,15 +48,16 @@ bool MatchKeywordC(const char* Kw) {
 
 void MarkCodeC() {
   StmFound = true;
-  SetContent(CharPos.ze, 1);
-  SetArt(artStatement, TokPos);
+  SourceDoc.LineInfo[size_t(CharPos.ze)].Content |= 1;  // a token lies on a line of the text
+  if (CurArt != artStatement) SetArt(artStatement, TokPos);
 }
 
 // ident -> (letter | digit | "_") { letter | digit | "_" }
+// An identifier ends at its line's end at the latest, so the walk stays in the line.
 void SkipIdent() {
-  InIdent = true;
-  while (IsIdentChar(CurChar)) NextChar();
-  StepBack();
+  int32_t sp = CharPos.sp;
+  while (sp + 1 < ScanDetail::LineLen && IsIdentChar(ScanDetail::LineData[sp + 1])) ++sp;
+  SetColumn(sp);
   InIdent = false;
 }
 
@@ -84,7 +85,7 @@ bool TypeKeyword(const char* Kw) {
 
 // A letter starts a keyword or an identifier.
 tBlockTyp Word() {
-  switch (CurChar.toLower().unicode()) {
+  switch (LowerChar(CurChar)) {
     case u'c':
       if (MatchKeywordC("case")) return btCaseSel;
       if (TypeKeyword("class")) return btDummyAbs;
@@ -185,6 +186,10 @@ void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
   ScanPos = Prev;
 }
 
+// Field by field: the scan has just stored the column alone, and reading the position back
+// as a whole would wait for that store to land.
+inline tSourcePos ScanPosition() { return tSourcePos{CharPos.ze, CharPos.sp}; }
+
 // Reads the next token: sets TokPos and TokKind and returns the kind. Inside a function,
 // comments and preprocessor lines are no tokens: a comment that starts its line moves the
 // next token's start to itself.
@@ -193,15 +198,15 @@ tBlockTyp GetToken() {
   tSourcePos prev, start;
   tBlockTyp result;
   for (;;) {
-    if (!carry) ScanPos = CharPos;
-    prev = CharPos;
+    if (!carry) ScanPos = ScanPosition();
+    prev = ScanPosition();
     StmFound = true;
     do NextChar();
     while (CurChar == u' ' || CurChar == u'\t');
     result = btDummy;
     CodeToken = true;
-    if (!carry) start = CharPos;
-    TokPos = CharPos;
+    if (!carry) start = ScanPosition();
+    TokPos = ScanPosition();
     const char16_t c = CurChar.unicode();
     if (IsAsciiLetter(CurChar)) {
       result = Word();
@@ -535,7 +540,7 @@ void ParseFunction() {
   FuncCandidate = nullptr;
   InFunc = true;
   ParseCompound();
-  while (CurBlock->Prev && CurBlock->Typ != btBegin) CurBlock = CurBlock->Prev;
+  while (CurBlock->Prev && CurBlock->Typ != btBegin) CloseBlock();
   // What follows starts a new file-level block, unless it closes the namespace around.
   const bool atRoot = !CurBlock->Prev;
   if ((atRoot || (IsNamespaceBegin(CurBlock) && TokKind != btEnd)) && LastBlock->Typ == btEnd &&

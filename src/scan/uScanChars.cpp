@@ -114,10 +114,10 @@ void ScanDetail::NextCharSlow() {
 
 QChar CharAfterCurrent() {
   if (AtEot() || CharPos.sp + 1 >= LineLen) return QChar(0);
-  return LineData[CharPos.sp + 1].toLower();
+  return QChar(LowerChar(LineData[CharPos.sp + 1]));
 }
 
-bool NextIs(QChar C) { return !AtEot() && CharPos.sp + 1 < LineLen && LineData[CharPos.sp + 1].toLower() == C; }
+bool NextIs(QChar C) { return !AtEot() && CharPos.sp + 1 < LineLen && LowerChar(LineData[CharPos.sp + 1]) == C.unicode(); }
 
 bool SkipIfNext(QChar C) {
   if (!NextIs(C)) return false;
@@ -156,13 +156,6 @@ void SetColumn(int32_t sp) {
   if (AtEot() || LineLen == 0) return;
   CharPos.sp = std::clamp(sp, 0, LineLen - 1);
   CurChar = LineData[CharPos.sp];
-}
-
-bool KeywordMatches(const char* Kw, int32_t Len) {
-  if (AtEot() || CharPos.sp + Len > LineLen) return false;
-  for (int32_t i = 1; i < Len; ++i)
-    if (LineData[CharPos.sp + i].toLower().unicode() != char16_t(Kw[i])) return false;
-  return CharPos.sp + Len == LineLen || !IsIdentChar(LineData[CharPos.sp + Len]);
 }
 
 bool MatchKeyword(const char* Kw) {
