@@ -99,7 +99,92 @@ void Statements(QByteArray& out, Lcg& r, int depth) {
   }
 }
 
+void CStatements(QByteArray& out, Lcg& r, int depth) {
+  const int count = 2 + int(r.next(4));
+  for (int i = 0; i < count; ++i) {
+    Indent(out, depth);
+    switch (depth < 5 ? r.next(10) : 0) {
+      case 0: case 1:
+        out.append("total += values[i] * factor - offset / 2; /* running sum */\n");
+        break;
+      case 2:
+        out.append("if (total > limit && !done)\n");
+        Indent(out, depth + 1);
+        out.append("total = limit;\n");
+        Indent(out, depth);
+        out.append("else {\n");
+        CStatements(out, r, depth + 1);
+        Indent(out, depth);
+        out.append("}\n");
+        break;
+      case 3:
+        out.append("for (int i = 0; i < count; i++) {\n");
+        CStatements(out, r, depth + 1);
+        Indent(out, depth);
+        out.append("}\n");
+        break;
+      case 4:
+        out.append("while (count > 0)\n");
+        Indent(out, depth + 1);
+        out.append("count--;\n");
+        break;
+      case 5:
+        out.append("switch (mode) {\n");
+        Indent(out, depth);
+        out.append("case 0: reset(); break;\n");
+        Indent(out, depth);
+        out.append("case 1: case 2:\n");
+        Indent(out, depth + 1);
+        out.append("step(mode);\n");
+        Indent(out, depth + 1);
+        out.append("break;\n");
+        Indent(out, depth);
+        out.append("default:\n");
+        Indent(out, depth + 1);
+        out.append("fail(\"unknown mode\");\n");
+        Indent(out, depth);
+        out.append("}\n");
+        break;
+      case 6:
+        out.append("do {\n");
+        CStatements(out, r, depth + 1);
+        Indent(out, depth);
+        out.append("} while (!finished(total));\n");
+        break;
+      case 7:
+        out.append("int table[] = { 1, 2, 3, 5, 8, 13 };\n");
+        break;
+      case 8:
+        out.append("// a line comment between statements\n");
+        break;
+      default:
+        out.append("message = format(\"a long string literal that makes this line rather wide, \"");
+        out.append("\"as generated code and data tables often are %d items, %s\", count, name) + ");
+        out.append("suffix('x', '\\'', total); // trailing comment\n");
+        break;
+    }
+    if (r.next(6) == 0) out.append("\n");
+  }
+}
+
 }  // namespace
+
+QByteArray GenerateCSource(qsizetype TargetBytes) {
+  Lcg r;
+  QByteArray out;
+  out.reserve(TargetBytes + 4096);
+  out.append("#include <stdio.h>\n#include <stdlib.h>\n\n"
+             "struct item {\n  const char* name;\n  int count;\n};\n\n"
+             "static int limit = 100;\n\n");
+  for (int n = 0; out.size() < TargetBytes; ++n) {
+    out.append("/* Function ").append(QByteArray::number(n)).append(" of the generated source. */\n");
+    out.append("int func").append(QByteArray::number(n)).append("(const int* values, int count, int factor)\n{\n");
+    out.append("  int total = 0, offset = 1, mode = count % 3, done = 0;\n  const char* message;\n\n");
+    CStatements(out, r, 1);
+    out.append("  return total;\n}\n\n");
+  }
+  return out;
+}
 
 QByteArray GeneratePascalUnit(qsizetype TargetBytes) {
   Lcg r;

@@ -5,3 +5,4 @@
 #include <QByteArray>
 
 QByteArray GeneratePascalUnit(qsizetype TargetBytes);
+QByteArray GenerateCSource(qsizetype TargetBytes);

@@ -123,7 +123,9 @@ static void GroupOrStartStatement(int32_t ze, int32_t sp) {
 }
 
 static void StatementStart(int32_t ze, int32_t sp) {
-  if (CurBlock->Typ == btMain || CurBlock->Typ == btCaseSel)
+  // A Pascal case label holds one statement; a C label is compound and groups its
+  // statements as any compound does.
+  if (CurBlock->Typ == btMain || (CurBlock->Typ == btCaseSel && !CurBlock->Flags.has(flCompound)))
     AddBlock(btDummy, ze, sp);
   else if (CurBlock->Typ == btCase)
     AddBlock(btCaseSel, ze, sp);

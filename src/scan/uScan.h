@@ -69,9 +69,6 @@ void StepBack();
 // Moves the scan to column sp of the current line.
 void SetColumn(int32_t sp);
 
-// The lower-case keyword Kw matches at the current character (all characters after the
-// first, and a word end behind it). Moves nothing.
-bool KeywordMatches(const char* Kw, int32_t Len);
 // Pascal's recogniser: on a match records the keyword run, moves onto its last character
 // and clears StmPending; on a failure leaves InIdent set.
 bool MatchKeyword(const char* Kw, int32_t Len);
@@ -91,17 +88,35 @@ inline bool IsIdentChar(QChar c) {
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
   return c.isLetterOrNumber();
 }
+// The platform's lower case; ASCII, the common case, without the table look-up.
+inline char16_t LowerChar(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 128) return (u >= 'A' && u <= 'Z') ? char16_t(u | 0x20) : u;
+  return c.toLower().unicode();
+}
 inline bool IsAsciiLetter(QChar c) {
   const char16_t u = c.unicode();
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// The lower-case keyword Kw matches at the current character (all characters after the
+// first, and a word end behind it). Moves nothing.
+inline bool KeywordMatches(const char* Kw, int32_t Len) {
+  using namespace ScanDetail;
+  if (AtEot() || CharPos.sp + Len > LineLen) return false;
+  for (int32_t i = 1; i < Len; ++i)
+    if (LowerChar(LineData[CharPos.sp + i]) != char16_t(Kw[i])) return false;
+  return CharPos.sp + Len == LineLen || !IsIdentChar(LineData[CharPos.sp + Len]);
 }
 
 // The source character at ScanPos (the last character of the previous token); NUL when
 // ScanPos lies outside the text.
 QChar PrevChar();
 
-// The scanner/parser error for the current scan position.
+// The scanner/parser error for the current scan position; the Pascal parser also names its
+// open type bodies.
 EFatal ParserError(int32_t ClassNesting);
+EFatal ParserError();
 
 // ---- Parsers -------------------------------------------------------------------------
 
@@ -110,6 +125,10 @@ extern bool SubInterface;
 
 void ParsePascalOrThrow();
 void ParsePascal();
+// The C parser's current token: its start (or that of a comment on the lines directly
+// above it) and its found kind.
+extern tSourcePos TokPos;
+extern tBlockTyp TokKind;
 void ParseCOrThrow();
 void ParseC();
 // The parser of SourceDoc.Lang; "not supported" for a language without one.

@@ -114,10 +114,10 @@ void ScanDetail::NextCharSlow() {
 
 QChar CharAfterCurrent() {
   if (AtEot() || CharPos.sp + 1 >= LineLen) return QChar(0);
-  return LineData[CharPos.sp + 1].toLower();
+  return QChar(LowerChar(LineData[CharPos.sp + 1]));
 }
 
-bool NextIs(QChar C) { return !AtEot() && CharPos.sp + 1 < LineLen && LineData[CharPos.sp + 1].toLower() == C; }
+bool NextIs(QChar C) { return !AtEot() && CharPos.sp + 1 < LineLen && LowerChar(LineData[CharPos.sp + 1]) == C.unicode(); }
 
 bool SkipIfNext(QChar C) {
   if (!NextIs(C)) return false;
@@ -156,20 +156,6 @@ void SetColumn(int32_t sp) {
   if (AtEot() || LineLen == 0) return;
   CharPos.sp = std::clamp(sp, 0, LineLen - 1);
   CurChar = LineData[CharPos.sp];
-}
-
-// Keywords are ASCII; a character beyond ASCII matches only if it lower-cases to one.
-static char16_t LowerForKeyword(QChar c) {
-  const char16_t u = c.unicode();
-  if (u < 128) return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
-  return c.toLower().unicode();
-}
-
-bool KeywordMatches(const char* Kw, int32_t Len) {
-  if (AtEot() || CharPos.sp + Len > LineLen) return false;
-  for (int32_t i = 1; i < Len; ++i)
-    if (LowerForKeyword(LineData[CharPos.sp + i]) != char16_t(Kw[i])) return false;
-  return CharPos.sp + Len == LineLen || !IsIdentChar(LineData[CharPos.sp + Len]);
 }
 
 bool MatchKeyword(const char* Kw, int32_t len) {
@@ -256,11 +242,14 @@ void InitScan(const QString& Name) {
   NextLine();
 }
 
-EFatal ParserError(int32_t ClassNesting) {
-  const QString S = QStringLiteral("%1 / %2 / %3 / %4")
-                        .arg(CharPos.ze)
-                        .arg(CharPos.sp)
-                        .arg(ClassNesting)
-                        .arg(LastBlock ? TBlock::TypName(LastBlock->Typ) : QStringLiteral("btNil"));
+static EFatal ParserErrorWith(const QString& Counts) {
+  const QString S = QStringLiteral("%1 / %2 / ").arg(CharPos.ze).arg(CharPos.sp) + Counts +
+                    (LastBlock ? TBlock::TypName(LastBlock->Typ) : QStringLiteral("btNil"));
   return EFatal(errParser, S, ExitParseError);
 }
+
+EFatal ParserError(int32_t ClassNesting) {
+  return ParserErrorWith(QString::number(ClassNesting) + QStringLiteral(" / "));
+}
+
+EFatal ParserError() { return ParserErrorWith(QString()); }

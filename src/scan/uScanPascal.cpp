@@ -336,7 +336,7 @@ void Word() {
   SavedLast = LastBlock;
   SavedPending = StmPending;
   SavedCol = CharPos.sp;
-  const char16_t c = CurChar.toLower().unicode();
+  const char16_t c = LowerChar(CurChar);
   const bool matched = InBody ? StatementKeyword(c) : DeclarationKeyword(c);
   if (!matched) InIdent = true;
   if (!Stopped) WordTail();

@@ -24,6 +24,12 @@ class BatchMode : public testing::Test {
     TestKit::WriteText(dir_.filePath(QStringLiteral("bad.pas")),
                        QStringLiteral("program Bad;\nbegin\n  try\n    x;\nend.\n  until\n"));
     TestKit::WriteText(dir_.filePath(QStringLiteral("notes.txt")), QStringLiteral("text\n"));
+    TestKit::WriteText(dir_.filePath(QStringLiteral("good.c")),
+                       QStringLiteral("#include <stdio.h>\n\nint main(void) {\n  return 0;\n}\n"));
+    TestKit::WriteText(dir_.filePath(QStringLiteral("good.cpp")),
+                       QStringLiteral("namespace n {\nint f() { try { g(); } catch (...) { } }\n}\n"));
+    TestKit::WriteText(dir_.filePath(QStringLiteral("bad.c")),
+                       QStringLiteral("void f(int n) {\n  switch (n) {\n  case 1: do n--; while (n);\n  }\n}\n"));
   }
   int Run(QStringList args, QString* err) {
     for (QString& a : args) {
@@ -42,6 +48,9 @@ TEST_F(BatchMode, ExitCodesAndMessages) {
       {"line selected", {"{FILE}", "4", "-b"}, 0, ""},
       {"option in place of procedure is ignored", {"{FILE}", "-x", "-b"}, 0, ""},
       {"parse error", {"{BAD}", "-b"}, 7, "Scanner/Parser Error (may be $IF(DEF)-Problem)\r\nLine / Row"},
+      {"C source parses", {"good.c", "-b"}, 0, ""},
+      {"C++ source parses", {"good.cpp", "-b"}, 0, ""},
+      {"C parse error", {"bad.c", "-b"}, 7, "Scanner/Parser Error (may be $IF(DEF)-Problem)\r\nLine / Row"},
       {"missing file", {"missing.pas", "-b"}, 1, "not found"},
       {"no parser", {"notes.txt", "-b"}, 1, "not supported"},
       {"unknown procedure", {"{FILE}", "Nope", "-b"}, 1, "Proc \"nope\" not found"},

@@ -1,0 +1,5 @@
+namespace outer {
+namespace inner {
+int f() { return 1; }
+}
+}

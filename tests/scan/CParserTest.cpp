@@ -1,0 +1,109 @@
+// The C-family parser on inputs that must end in the parser error, not in a crash: deep
+// nesting of every recursive form, and text that ends inside a construct.
+#include "TestKit.h"
+
+#include "model/uBlock.h"
+#include "scan/uScan.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Repeat(const char* Part, int Times) { return QString::fromLatin1(Part).repeated(Times); }
+
+QString InFunction(const QString& Body) { return QStringLiteral("void f() {\n") + Body + QStringLiteral("\n}\n"); }
+
+QString ParseC(const QString& Text) {
+  TestKit::SetSource(Text, lgC);
+  return TestKit::ParseToDump();
+}
+
+// The message of the parse's failure; empty when it built a tree.
+QString ParseError(const QString& Text) {
+  TestKit::SetSource(Text, lgC);
+  try {
+    ParseCOrThrow();
+  } catch (const EFatal& e) {
+    return e.Message();
+  }
+  return QString();
+}
+
+constexpr int Deep = 100000;
+
+TEST(CParser, DeepNestingEndsInTheParserError) {
+  const struct {
+    const char* name;
+    QString source;
+  } cases[] = {
+      {"braces", InFunction(Repeat("{", Deep))},
+      {"closed braces", InFunction(Repeat("{", Deep) + Repeat("}", Deep))},
+      {"parentheses in a condition", InFunction(QStringLiteral("if ") + Repeat("(", Deep) + QStringLiteral("a;"))},
+      {"nested ifs", InFunction(Repeat("if (a) ", Deep) + QStringLiteral("x;"))},
+      {"else-if chain", InFunction(QStringLiteral("if (a) x;") + Repeat(" else if (a) x;", Deep))},
+      {"nested loops", InFunction(Repeat("while (a) for (;;) ", Deep) + QStringLiteral("x;"))},
+      {"nested dos", InFunction(Repeat("do ", Deep) + QStringLiteral("x;"))},
+      {"nested switches", InFunction(Repeat("switch (a) { case 1: ", Deep))},
+      {"nested trys", InFunction(Repeat("try { ", Deep))},
+  };
+  for (const auto& c : cases)
+    EXPECT_TRUE(ParseError(c.source).startsWith(u"Scanner/Parser Error")) << c.name;
+}
+
+// Siblings nest no blocks, so a long run of them is an ordinary tree.
+TEST(CParser, LongRunsOfSiblingsParse) {
+  const struct {
+    const char* name;
+    QString source;
+  } cases[] = {
+      {"try blocks", InFunction(Repeat("try { x(); } catch (E e) { }\n", Deep))},
+      {"parentheses at file level", Repeat("(", Deep) + Repeat(")", Deep) + QStringLiteral(";")},
+      {"file-level braces", Repeat("{", Deep) + Repeat("}", Deep)},
+      {"case labels", InFunction(QStringLiteral("switch (a) {") + Repeat(" case 1: x;", Deep) + QStringLiteral("}"))},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseError(c.source).toStdString(), "") << c.name;
+}
+
+TEST(CParser, TextEndingInsideAConstructIsTheParserError) {
+  const struct {
+    const char* name;
+    const char* source;
+  } cases[] = {
+      {"block comment", "int a;\n/* open"},
+      {"block comment in a function", "void f() {\n/* open\n}\n"},
+      {"string", "void f() {\n  s = \"open;\n}\n"},
+      {"character literal", "void f() {\n  c = 'x;\n}\n"},
+      {"struct body", "struct S { int a;\n"},
+      {"forward declaration without a later brace", "struct S;\nint a;\n"},
+      {"initializer list", "void f() {\n  int a[] = { 1, { 2;\n}\n"},
+      {"if condition", "void f() {\n  if (a\n"},
+      {"switch without a body", "void f() {\n  switch (a)\n"},
+      {"case label without a colon", "void f() {\n  switch (a) { case 1\n"},
+      {"namespace without a body", "namespace n\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_TRUE(ParseError(QString::fromUtf8(c.source)).startsWith(u"Scanner/Parser Error")) << c.name;
+}
+
+// Escapes inside literals do not end them: the braces inside stay text.
+TEST(CParser, EscapedQuotesStayInsideTheirLiteral) {
+  const QString dump = ParseC(QStringLiteral(
+      "void f() {\n  c = '\\'';\n  s = \"\\\"}\";\n  t = \"\\\\\";\n  u = '{';\n}\nint after;\n"));
+  EXPECT_FALSE(dump.startsWith(u"error:")) << dump.toStdString();
+  EXPECT_TRUE(dump.contains(QStringLiteral(" btStm 1:2-4:9 4/4\n"))) << dump.toStdString();
+  EXPECT_TRUE(dump.contains(QStringLiteral(" btEnd 5:0-5:0 "))) << dump.toStdString();
+}
+
+// "/*/" opens a comment; only a later "*/" closes it.
+TEST(CParser, SlashStarSlashDoesNotCloseAComment) {
+  const QString dump = ParseC(QStringLiteral("void f() {\n  /*/ } /*/\n  x;\n}\n"));
+  EXPECT_TRUE(dump.contains(QStringLiteral(" btStm 1:2-2:3 2/2\n"))) << dump.toStdString();
+}
+
+TEST(CParser, ErrorNamesLineColumnAndLastBlock) {
+  EXPECT_EQ(ParseC(QStringLiteral("int a;\n/* open")).toStdString(),
+            "error: Scanner/Parser Error (may be $IF(DEF)-Problem)\r\n"
+            "Line / Row / ClassNesting / Block  =  2 / 6 / btDummy\n");
+}
+
+}  // namespace
