@@ -49,7 +49,11 @@ void FinishLast() {
 
 pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
   if (LastBlock->Typ == btDummy) {
-    if (StmFound) {
+    // Only a placeholder that is still current can take the new kind in place. Once a
+    // close has moved past it (a line comment or a directive line cleared StmFound after
+    // its text), retyping CurBlock would turn an enclosing block into that kind; the
+    // placeholder keeps its text as a statement instead.
+    if (StmFound || CurBlock != LastBlock) {
       LastBlock->Typ = btStm;
     } else {
       CurBlock->Typ = Typ;
