@@ -117,6 +117,12 @@ static void CloseUntil(tBlockTyp K) {
   while (CurBlock->Typ != K) CloseBlock();
 }
 
+static bool HasOpenAncestor(tBlockTyp K) {
+  for (pBlockInfo P = CurBlock; P; P = P->Prev)
+    if (P->Typ == K) return true;
+  return false;
+}
+
 // Statements that follow each other directly inside one compound share a block.
 static void GroupOrStartStatement(int32_t ze, int32_t sp) {
   if (CurBlock->Flags.has(flCompound) && LastBlock->Typ == btDummy &&
@@ -252,8 +258,12 @@ void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
       TViewer::SetHeader(CurBlock->Prev);
       break;
     case btFinal:
-      CloseUntil(btSubViewFix);
-      CloseBlock();
+      // A unit may have a finalization part without an initialization part; then there
+      // is no view to leave, and closing on would run into the root.
+      if (HasOpenAncestor(btSubViewFix)) {
+        CloseUntil(btSubViewFix);
+        CloseBlock();
+      }
       AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
       AddBlockWith(btFinal, ze, sp, flCompound);
       TViewer::SetHeader(CurBlock->Prev);
