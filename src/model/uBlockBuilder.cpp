@@ -49,7 +49,11 @@ void FinishLast() {
 
 pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
   if (LastBlock->Typ == btDummy) {
-    if (StmFound) {
+    // Only a placeholder that is still current can take the new kind in place. Once a
+    // close has moved past it (a line comment or a directive line cleared StmFound after
+    // its text), retyping CurBlock would turn an enclosing block into that kind; the
+    // placeholder keeps its text as a statement instead.
+    if (StmFound || CurBlock != LastBlock) {
       LastBlock->Typ = btStm;
     } else {
       CurBlock->Typ = Typ;
@@ -111,6 +115,12 @@ void CloseBlock() {
 
 static void CloseUntil(tBlockTyp K) {
   while (CurBlock->Typ != K) CloseBlock();
+}
+
+static bool HasOpenAncestor(tBlockTyp K) {
+  for (pBlockInfo P = CurBlock; P; P = P->Prev)
+    if (P->Typ == K) return true;
+  return false;
 }
 
 // Statements that follow each other directly inside one compound share a block.
@@ -250,8 +260,12 @@ void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
       TViewer::SetHeader(CurBlock->Prev);
       break;
     case btFinal:
-      CloseUntil(btSubViewFix);
-      CloseBlock();
+      // A unit may have a finalization part without an initialization part; then there
+      // is no view to leave, and closing on would run into the root.
+      if (HasOpenAncestor(btSubViewFix)) {
+        CloseUntil(btSubViewFix);
+        CloseBlock();
+      }
       AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
       AddBlockWith(btFinal, ze, sp, flCompound);
       TViewer::SetHeader(CurBlock->Prev);

@@ -207,6 +207,8 @@ int32_t FindProcLine(const QString& Name) {
 }
 
 void InitScan(const QString& Name) {
+  // A restricted start can fail before the scan is placed; its error names the start.
+  CharPos = {0, 0};
   InComment = false;
   TextRunCount = 0;
   CurArt = artUnknown;

@@ -5,6 +5,7 @@
 // procedures (ImplPart), and whether a statement may start at the next token.
 #include "scan/uScan.h"
 
+#include <algorithm>
 #include <new>
 
 bool SubInterface = true;
@@ -510,7 +511,9 @@ void MainLoop() {
 
 void EndOfText() {
   FoundTyp(btClose, 0, 0);
-  if (SourceDoc.StartLine != 0) SourceDoc.EndLine = CharPos.ze;
+  // A restricted parse that ran to the end of the text stands one past the last line.
+  if (SourceDoc.StartLine != 0)
+    SourceDoc.EndLine = std::min(CharPos.ze, int32_t(SourceDoc.Lines.size()) - 1);
   CharPos.ze = MaxInt;
   SetArt(artUnknown, CharPos);
 }

@@ -1,0 +1,8 @@
+program Q;
+begin
+  A; // note
+
+$IFDEF X
+  B;
+$ENDIF
+end.

@@ -1,0 +1,9 @@
+program U;
+begin
+{$IFDEF A}
+{$ENDIF}
+    X;
+  finally
+    Y;
+  end;
+end.

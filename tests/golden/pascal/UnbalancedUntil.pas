@@ -1,0 +1,5 @@
+program U;
+begin
+  X;
+  until Done;
+end.

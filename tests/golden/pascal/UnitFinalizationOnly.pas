@@ -1,0 +1,9 @@
+unit F;
+
+interface
+
+implementation
+
+finalization
+  Done;
+end.

@@ -1,0 +1,113 @@
+// Any input ends in a tree or in the parser error: no crash, no hang, no stack overflow.
+#include "TestKit.h"
+
+#include "model/uBlock.h"
+#include "model/uSourceText.h"
+#include "model/uTreeDump.h"
+#include "scan/uScan.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+const QString ParserErrorStart = QStringLiteral("error: Scanner/Parser Error");
+
+QString ParseBytes(const QByteArray& Bytes, tLanguage Lang = lgPascal) {
+  SourceDoc = tSourceDoc{};
+  SourceDoc.Name = QStringLiteral("robust.pas");
+  SourceDoc.Lang = Lang;
+  SetSourceLines(SplitSourceLines(Bytes));
+  return TestKit::ParseToDump();
+}
+
+QString ParseText(const QString& Text) { return ParseBytes(Text.toUtf8()); }
+
+// A tree ends with the end marker below the block the parse closed back to.
+void ExpectTree(const QString& Dump) {
+  ASSERT_TRUE(Dump.startsWith(QStringLiteral("0 btMain"))) << Dump.left(300).toStdString();
+  EXPECT_TRUE(Dump.contains(QStringLiteral(" btClose 0:0-0:0 0/0\n")));
+}
+
+void ExpectTreeOrParserError(const QString& Dump) {
+  if (!Dump.startsWith(ParserErrorStart)) ExpectTree(Dump);
+}
+
+TEST(Robustness, RandomBytesWithNulsGiveATreeOrTheParserError) {
+  std::mt19937 random(20240501);
+  for (int round = 0; round < 40; ++round) {
+    QByteArray bytes(4096, '\0');
+    // No form feed: it would end the text at its first occurrence.
+    for (char& b : bytes) b = char(random() % 4 == 0 ? 0 : 13 + random() % 243);
+    SCOPED_TRACE(round);
+    ExpectTreeOrParserError(ParseBytes(bytes));
+    ExpectTreeOrParserError(ParseBytes(bytes, lgPascal86));
+  }
+}
+
+TEST(Robustness, SourcesWithoutStatementsGiveOnlyTheEndMarker) {
+  for (const QByteArray& bytes : {QByteArray(), QByteArray("\n\n   \n\t\t\n\r\n\x01\n")}) {
+    const QStringList dump = ParseBytes(bytes).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(dump.size(), 2) << dump.join(u'\n').toStdString();
+    EXPECT_TRUE(dump[0].startsWith(QStringLiteral("0 btMain 0:0-")));
+    EXPECT_EQ(dump[1], u"  1 btClose 0:0-0:0 0/0");
+  }
+}
+
+TEST(Robustness, OnlyCommentsGiveATree) {
+  ExpectTree(ParseText(QStringLiteral("// one\n{ two\n  lines }\n(* three *)\n\n// four")));
+}
+
+TEST(Robustness, UnterminatedCommentsAndStringsGiveTheParserError) {
+  for (const char* text : {"begin { open", "begin (* open *", "begin x := 'open", "begin x := \"open",
+                           "type T = class(TBase", "begin\n  (*)\nend."}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(ParseText(QString::fromLatin1(text)).startsWith(ParserErrorStart));
+  }
+}
+
+TEST(Robustness, UnbalancedTextGivesTheParserError) {
+  for (const char* text : {"end", "begin end end", "begin finally", "begin until x;", "begin except",
+                           "begin if a else b; end", "begin\n  x;\nend;\nend;\nend."}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(ParseText(QString::fromLatin1(text)).startsWith(ParserErrorStart));
+  }
+}
+
+TEST(Robustness, AOneMegabyteLineIsParsed) {
+  QString line = QStringLiteral("begin ");
+  while (line.size() < (1 << 20)) line += QStringLiteral("a := b{c}; ");
+  line += QStringLiteral("end.");
+  const QString dump = ParseText(line);
+  ExpectTree(dump);
+  EXPECT_EQ(dump.count(QStringLiteral("btStm")), 1) << "the statements of one line share a block";
+  EXPECT_EQ(TextRuns[size_t(TextRunCount) - 1].Pos.ze, MaxInt);
+}
+
+TEST(Robustness, DeepNestingEndsInTheParserErrorNotAStackOverflow) {
+  for (const QString& opener : {QStringLiteral("begin\n"), QStringLiteral("if a then\n"),
+                                QStringLiteral("while a do\n"), QStringLiteral("repeat\n")}) {
+    SCOPED_TRACE(opener.toStdString());
+    EXPECT_TRUE(ParseText(QStringLiteral("begin\n") + opener.repeated(100000))
+                    .startsWith(ParserErrorStart));
+  }
+}
+
+TEST(Robustness, NestingWithinTheLimitGivesATree) {
+  QString text = QStringLiteral("begin\n");
+  for (int i = 0; i < 100; ++i) text += QStringLiteral("begin\n");
+  for (int i = 0; i < 100; ++i) text += QStringLiteral("end;\n");
+  ExpectTree(ParseText(text + QStringLiteral("end.")));
+}
+
+TEST(Robustness, ManySiblingStatementsGiveATree) {
+  const int n = 50000;
+  const QString text = QStringLiteral("begin\n") + QStringLiteral("a;\n\n").repeated(n) +
+                       QStringLiteral("end.");
+  const QString dump = ParseText(text);
+  ExpectTree(dump);
+  EXPECT_EQ(dump.count(QStringLiteral("btStm")), n) << "a blank line starts a new block";
+  EXPECT_EQ(TBlock::BlockByNr(2)->Prev->SubZeilen, n) << "a begin below the root shows no line";
+}
+
+}  // namespace
