@@ -49,6 +49,7 @@ void NewTree() {
   R->FlagsRun = flVisible;
   CurBlock = R;
   LastBlock = R;
+  LastClosed = nullptr;  // the records of the last tree are being handed out again
 }
 
 void Clear() {

@@ -88,6 +88,7 @@ extern pBlockInfo CurBlock;   // the block after or under which the next block g
 extern pBlockInfo LastBlock;  // the block appended last
 extern tSourcePos ScanPos;    // last character of the last token processed
 extern bool StmFound;         // text was processed after the last btDummy
+extern pBlockInfo LastClosed; // the block the last close left: a hint for appending children
 
 void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp);
 pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp);

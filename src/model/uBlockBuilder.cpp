@@ -25,7 +25,7 @@ static bool IsContainer(tBlockTyp t) {
 
 // The child chain of the block being appended to usually ends at the block that the last
 // close left; remembering it keeps appending constant-time for parents with many children.
-static pBlockInfo LastClosed = nullptr;
+pBlockInfo LastClosed = nullptr;
 
 static pBlockInfo LastChildOf(pBlockInfo Parent) {
   if (LastClosed && LastClosed->Prev == Parent && !LastClosed->Next) return LastClosed;

@@ -61,10 +61,8 @@ void SkipIdent() {
   InIdent = false;
 }
 
-// type-decl -> ("class" | "struct" | "union" | "enum") ... "{" ... "}"
-// The whole declaration up to its closing brace is one token of statement text; one
-// without a body reaches over the next brace group of the text.
-void SkipTypeBody() {
+// type-body -> "{" members "}", read as one token: braces are counted, nothing is parsed.
+void SkipToEndOfBody() {
   while (CurChar != u'{') {
     NextChar();
     RequireNotEot();
@@ -74,6 +72,54 @@ void SkipTypeBody() {
     RequireNotEot();
     if (CurChar == u'{') ++depth;
     else if (CurChar == u'}') --depth;
+  }
+}
+
+void SkipBalanced(char16_t Open, char16_t Close) {
+  for (int32_t depth = 1; depth > 0;) {
+    NextChar();
+    RequireNotEot();
+    if (CurChar == Open) ++depth;
+    else if (CurChar == Close) --depth;
+  }
+  NextChar();
+}
+
+bool IsAttributeWord(QStringView Word) {
+  return Word == u"__attribute__" || Word == u"__declspec" || Word == u"alignas";
+}
+
+// type-decl -> ("class" | "struct" | "union" | "enum") {name | attribute} [":" bases] type-body
+// type-use  -> ("class" | "struct" | "union" | "enum") {name | attribute}
+// A definition is one token up to its closing brace. A use of the type (a parameter,
+// a variable, a cast, a template parameter, a forward declaration) has no body: its token
+// ends after the names, and what follows is read as usual, so a parameter of type
+// "struct s *" leaves the function body that follows alone.
+void SkipTypeBody() {
+  NextChar();
+  for (;;) {
+    while (CurChar == u' ' || CurChar == u'\t') NextChar();
+    const QChar c = CurChar;
+    if (c == u'{' || (c == u':' && !NextIs(u':'))) {
+      SkipToEndOfBody();
+      return;
+    }
+    if (c == u':') {  // a scoped name: a::b
+      NextChar();
+      NextChar();
+    } else if (IsIdentChar(c) && !c.isDigit()) {
+      const int32_t ze = CharPos.ze, from = CharPos.sp;
+      SkipIdent();
+      const QStringView word = QStringView(SourceDoc.Lines[ze]).mid(from, CharPos.sp - from + 1);
+      NextChar();
+      while (CurChar == u' ' || CurChar == u'\t') NextChar();
+      if (IsAttributeWord(word) && CurChar == u'(') SkipBalanced(u'(', u')');
+    } else if (c == u'[' && NextIs(u'[')) {
+      SkipBalanced(u'[', u']');
+    } else {
+      StepBack();  // the use ends before this character, which is read as usual
+      return;
+    }
   }
 }
 

@@ -74,7 +74,6 @@ TEST(CParser, TextEndingInsideAConstructIsTheParserError) {
       {"string", "void f() {\n  s = \"open;\n}\n"},
       {"character literal", "void f() {\n  c = 'x;\n}\n"},
       {"struct body", "struct S { int a;\n"},
-      {"forward declaration without a later brace", "struct S;\nint a;\n"},
       {"initializer list", "void f() {\n  int a[] = { 1, { 2;\n}\n"},
       {"if condition", "void f() {\n  if (a\n"},
       {"switch without a body", "void f() {\n  switch (a)\n"},
@@ -83,6 +82,33 @@ TEST(CParser, TextEndingInsideAConstructIsTheParserError) {
   };
   for (const auto& c : cases)
     EXPECT_TRUE(ParseError(QString::fromUtf8(c.source)).startsWith(u"Scanner/Parser Error")) << c.name;
+}
+
+// A type named by its keyword without a body ends after its names; only a definition
+// reaches over the brace group that follows.
+TEST(CParser, TypeUsesLeaveTheFollowingBracesAlone) {
+  const struct {
+    const char* name;
+    const char* source;
+    int functions;  // the btProc blocks expected
+  } cases[] = {
+      {"parameter", "int push(struct queue *q, int x)\n{\n  return 1;\n}\n", 1},
+      {"forward declaration", "struct S;\nint f(void)\n{\n  return 0;\n}\n", 1},
+      {"template parameter", "template <class T, class U>\nT g(U u)\n{\n  return u;\n}\n", 1},
+      {"local variable", "void f() {\n  struct s v;\n  if (v.a) {\n    g();\n  }\n}\n", 1},
+      {"cast over lines", "void f() {\n  p = (struct\n s *)q;\n}\nvoid h() {\n}\n", 2},
+      {"scoped name", "void f(enum a::b c) {\n}\n", 1},
+      {"definition", "struct S { int a; };\nvoid f() {\n}\n", 1},
+      {"definition with bases", "class D : public B, C { void m() { } };\n", 0},
+      {"definition with attributes", "struct __attribute__((packed)) [[x]] P { int a; };\n", 0},
+      {"scoped enumeration", "enum class E : int { A, B };\nint main()\n{\n}\n", 1},
+  };
+  for (const auto& c : cases) {
+    const QString dump = ParseC(QString::fromUtf8(c.source));
+    EXPECT_EQ(dump.count(QStringLiteral(" btProc ")), c.functions) << c.name << "\n" << dump.toStdString();
+  }
+  const QString local = ParseC(QString::fromUtf8(cases[3].source));
+  EXPECT_TRUE(local.contains(u" btIf ")) << "the if after the variable is parsed\n" << local.toStdString();
 }
 
 // Escapes inside literals do not end them: the braces inside stay text.

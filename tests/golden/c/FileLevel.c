@@ -10,8 +10,8 @@ int total;
 struct point { int x; int y; };
 
 struct forward;
-int hidden;
-struct swallowed { int z; };
+int normal;
+struct following { int z; };
 
 int square(int v);
 
