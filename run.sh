@@ -26,9 +26,9 @@ render_to_out() {
 }
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  render_to_out
+  echo "No display: rendering the views to pictures instead of starting the viewer."
 else
   # The viewer's window does not exist yet; until it does, the pictures stand in for it.
-  render_to_out
-  echo "The viewer's window comes later; open the pictures above meanwhile."
+  echo "The viewer's window comes later; rendering the views to pictures meanwhile."
 fi
+render_to_out
