@@ -26,7 +26,9 @@ for i in "${!pids[@]}"; do
   else
     echo "fuzz: ${names[$i]}: FINDING"
     tail -n 60 "$work/${names[$i]}.log"
-    ls "$work"/"${names[$i]}"-* 2>/dev/null
+    mkdir -p build/fuzz-findings
+    cp "$work/${names[$i]}"-* build/fuzz-findings/ 2>/dev/null
+    echo "fuzz: the input is kept in build/fuzz-findings/"
     failed=1
   fi
 done

@@ -48,7 +48,7 @@ bool MatchKeywordC(const char* Kw) {
 
 void MarkCodeC() {
   StmFound = true;
-  SourceDoc.LineInfo[size_t(CharPos.ze)].Content |= 1;  // a token lies on a line of the text
+  SetContent(CharPos.ze, 1);  // the end of the text lies past the last line
   if (CurArt != artStatement) SetArt(artStatement, TokPos);
 }
 

@@ -6,6 +6,10 @@
 #include "model/uTreeDump.h"
 #include "scan/uScan.h"
 
+#include "FuzzInput.h"
+
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -31,6 +35,25 @@ void ExpectTree(const QString& Dump) {
 
 void ExpectTreeOrParserError(const QString& Dump) {
   if (!Dump.startsWith(ParserErrorStart)) ExpectTree(Dump);
+}
+
+// Every seed and every input a fuzzer once found, as the fuzzers run them; a crash or a
+// sanitizer report fails the test program.
+TEST(Robustness, FuzzCorpusReplays) {
+  const struct { const char* dir; tLanguage lang; } corpora[] = {{"fuzz/corpus/pascal", lgPascal},
+                                                                   {"fuzz/corpus/c", lgC}};
+  int replayed = 0;
+  for (const auto& c : corpora) {
+    const QDir dir(TestKit::SourcePath(QString::fromLatin1(c.dir)));
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files)) {
+      QFile file(f.absoluteFilePath());
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QByteArray bytes = file.readAll();
+      FuzzParse(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), c.lang);
+      ++replayed;
+    }
+  }
+  EXPECT_GT(replayed, 0);
 }
 
 TEST(Robustness, RandomBytesWithNulsGiveATreeOrTheParserError) {
