@@ -5,7 +5,7 @@
 #include "model/uSourceText.h"
 #include "scan/uScan.h"
 
-void FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang) {
+bool FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang) {
   static const bool quiet = [] {
     MessageHooks.ShowMessage = [](const QString&) {};
     return true;
@@ -25,7 +25,9 @@ void FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang) {
     SourceDoc.Proc = SourceDoc.Lines[0].section(u' ', 0, 0).left(20);
   try {
     ParseSourceOrThrow();
-    CheckTree();
   } catch (const EFatal&) {
+    return false;
   }
+  CheckTree();
+  return true;
 }

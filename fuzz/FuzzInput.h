@@ -8,4 +8,5 @@
 #include <cstddef>
 #include <cstdint>
 
-void FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang);
+// True when the parse built a tree.
+bool FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang);

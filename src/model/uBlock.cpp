@@ -91,15 +91,18 @@ void FindThenElse(pBlockInfo& Then, pBlockInfo& Else) {
   while (Then && Then->Typ != btThen) Then = Then->Next;
   Else = Then ? Then->Next : nullptr;
   while (Else && Else->Typ != btElse) Else = Else->Next;
-  if (!Then || !Else) throw EStructure("if without then or else part");
 }
 
+// A part that is missing counts as an empty one.
+static int32_t PartLines(pBlockInfo Part) { return Part ? Part->SubZeilen : 0; }
+
 int32_t ThenPercent(pBlockInfo Then, pBlockInfo Else) {
-  const int32_t T = Then->SubZeilen;
-  const int32_t E = Else->SubZeilen;
+  const int32_t T = PartLines(Then);
+  const int32_t E = PartLines(Else);
   if (T == E) return 50;
-  if (Else->Prev->Flags.has(flEmptyElse)) return 100;
-  if (Then->Flags.has(flEmptyThen)) return 0;
+  const pBlockInfo If = Else ? Else->Prev : Then->Prev;  // T != E: one of them exists
+  if (If->Flags.has(flEmptyElse)) return 100;
+  if (Then && Then->Flags.has(flEmptyThen)) return 0;
   return int32_t(int64_t(T) * 100 / (int64_t(T) + E));
 }
 
@@ -133,7 +136,7 @@ int32_t CalcSubZeilen(pBlockInfo First) {
         pBlockInfo Then = B->Sub;
         pBlockInfo Else = nullptr;
         FindThenElse(Then, Else);
-        B->SubZeilen -= std::min(Then->SubZeilen, Else->SubZeilen);
+        B->SubZeilen -= std::min(PartLines(Then), PartLines(Else));
         if (B->ThenBreite >= 0) B->ThenBreite = ThenPercent(Then, Else);
       }
     }
@@ -150,7 +153,7 @@ void AddSubZeilen(pBlockInfo B, int32_t Delta) {
       pBlockInfo Then = P->Sub;
       pBlockInfo Else = nullptr;
       FindThenElse(Then, Else);
-      P->SubZeilen = P->TxtZeilen + std::max(Then->SubZeilen, Else->SubZeilen);
+      P->SubZeilen = P->TxtZeilen + std::max(PartLines(Then), PartLines(Else));
       if (P->ThenBreite >= 0) P->ThenBreite = ThenPercent(Then, Else);
       Delta = P->SubZeilen - Old;
     } else {

@@ -49,6 +49,9 @@ void ForRange(const tCursorBlock& Range, Proc&& proc) {
 pBlockInfo BlockByNr(uint32_t Nr);
 QString TypName(tBlockTyp Typ);
 pBlockInfo LastSub(pBlockInfo B);
+// Then enters as a child of an if; it leaves as the first btThen from there on, Else as the
+// first btElse after it. Either is nil where the if lacks that part: text that ends inside
+// the if, or a view that wrapped the part. A missing part counts as empty.
 void FindThenElse(pBlockInfo& Then, pBlockInfo& Else);
 int32_t ThenPercent(pBlockInfo Then, pBlockInfo Else);
 bool ContainsPos(const tSourcePos& Pos, pBlockInfo B);

@@ -114,24 +114,15 @@ int32_t FindBreak(QStringView Rest, int32_t Chars) {
 
 }  // namespace Layout
 
-// The then and else children of If, without the throwing of TBlock::FindThenElse: a view
-// may have wrapped either of them.
-static bool ThenElseOf(pBlockInfo If, pBlockInfo& Then, pBlockInfo& Else) {
-  Then = If->Sub;
-  while (Then && Then->Typ != btThen) Then = Then->Next;
-  Else = Then ? Then->Next : nullptr;
-  while (Else && Else->Typ != btElse) Else = Else->Next;
-  return Then && Else;
-}
-
 static pBlockInfo SearchChain(pBlockInfo First, int32_t X, int32_t Y) {
   pBlockInfo P = First;
   while (P && P->Rect.Bottom < Y) P = P->Next;
   if (!P) return nullptr;
   if (!P->Sub || IsSubViewTyp(P->Typ) || P->Sub->Rect.Top >= Y || X <= P->Sub->Rect.Left)
     return P;
-  pBlockInfo Then, Else;
-  if (P->Typ == btIf && ThenElseOf(P, Then, Else)) {
+  pBlockInfo Then = P->Sub, Else = nullptr;
+  if (P->Typ == btIf) TBlock::FindThenElse(Then, Else);
+  if (P->Typ == btIf && Then && Else) {
     if (X < Then->Rect.Right) {
       pBlockInfo found = SearchChain(Then, X, Y);
       return found && found->Rect.Left > X ? nullptr : found;

@@ -108,6 +108,21 @@ TEST(BlockStore, CalcSubZeilenCountsTheTallerBranch) {
   EXPECT_EQ(f.If.ThenBreite, 66);
 }
 
+// Text that ends inside an if leaves it without an else part; a view may wrap a part.
+TEST(BlockStore, AMissingBranchCountsAsEmpty) {
+  IfFixture f(4, 2);
+  f.Then.Next = nullptr;
+  EXPECT_EQ(TBlock::CalcSubZeilen(&f.If), 5);
+  EXPECT_EQ(f.If.ThenBreite, 100);
+  f.ThenStm.SubZeilen = 6;
+  f.Then.SubZeilen = 6;
+  TBlock::AddSubZeilen(&f.If, 2);
+  EXPECT_EQ(f.If.SubZeilen, 7);
+  f.If.Sub = &f.Else;  // the then part wrapped away
+  EXPECT_EQ(TBlock::CalcSubZeilen(&f.If), 3);
+  EXPECT_EQ(f.If.ThenBreite, 50);  // without a then part the else is not looked for
+}
+
 TEST(BlockStore, UserThenWidthSurvivesRecount) {
   IfFixture f(4, 2);
   f.If.ThenBreite = -120;

@@ -217,15 +217,22 @@ void PaintEveryView(const QString& Name) {
 }
 
 TEST_F(ViewTest, EverythingTheParserMakesPaintsAtAnyWidth) {
-  QStringList files;
-  for (const QString& dir : {u"examples"_qs, u"fuzz/corpus/pascal"_qs, u"tests/golden/pascal"_qs})
-    for (const QFileInfo& f : QDir(TestKit::SourcePath(dir)).entryInfoList({u"*.pas"_qs, u"*.dpr"_qs}, QDir::Files))
-      files << f.absoluteFilePath();
-  ASSERT_FALSE(files.isEmpty());
-  for (const QString& file : files) {
-    TestKit::SetSource(TestKit::ReadText(file));
-    PaintEveryView(file);
-  }
+  const struct { const char16_t* dir; tLanguage lang; } sources[] = {
+      {u"examples", lgPascal},   {u"fuzz/corpus/pascal", lgPascal}, {u"tests/golden/pascal", lgPascal},
+      {u"examples", lgC},        {u"fuzz/corpus/c", lgC},           {u"tests/golden/c", lgC}};
+  int painted = 0;
+  for (const auto& s : sources)
+    for (const QFileInfo& f : QDir(TestKit::SourcePath(QString::fromUtf16(s.dir))).entryInfoList(QDir::Files)) {
+      const tLanguage byName = LanguageOfFile(f.fileName());
+      if (f.suffix() == u"tree" || f.suffix() == u"args" || (byName != lgUnknown && byName != s.lang)) continue;
+      TestKit::SetSource(TestKit::ReadText(f.absoluteFilePath()), s.lang);
+      PaintEveryView(f.absoluteFilePath());
+      ++painted;
+    }
+  EXPECT_GT(painted, 0);
+  // Text that ends inside an if leaves the if without an else part.
+  TestKit::SetSource(u"procedure P;\nbegin\n  if A then\n    B"_qs);
+  PaintEveryView(u"if at the end of the text"_qs);
   TestKit::SetSource(QString::fromUtf8(GeneratePascalUnit(200 * 1024)));
   PaintEveryView(u"generated unit"_qs);
 }
