@@ -1,5 +1,7 @@
 #include "GenerateSource.h"
 
+#include <QList>
+
 #include <cstdint>
 
 namespace {
@@ -13,155 +15,66 @@ struct Lcg {
   }
 };
 
-// Roughly the mix of hand-written code, out of 20: eleven simple statements, two very long
-// lines, one comment line, six structured statements (none below depth 5).
-int StatementKind(uint32_t pick, int depth) {
-  if (pick < 11 || depth >= 5) return 0;
-  if (pick < 13) return 9;
-  if (pick < 14) return 8;
-  return 2 + int(pick - 14);
+// The statement forms of a language, one text each. Lines are separated by '\n'; a line
+// "@" stands for a nested statement list one level deeper, a leading '>' indents a line
+// one level more.
+enum tStatementKind { Simple, IfElse, ForLoop, WhileLoop, Switch, Try, Repeat, Table, Comment, LongLine, KindCount };
+using tLanguageText = const char* const[KindCount];
+
+constexpr tLanguageText PascalText = {
+    "Total := Total + Values[I] * Factor - Offset div 2; { running sum }",
+    "if (Total > Limit) and not Done then\n>Total := Limit\nelse\nbegin\n@\nend;",
+    "for I := Low(Values) to High(Values) do\nbegin\n@\nend;",
+    "while Count > 0 do\n>Dec(Count);",
+    "case Mode of\n>0: Reset;\n>1, 2: Step(Mode);\nelse\n>Fail('unknown mode');\nend;",
+    "try\n@\nexcept\n>on E: Exception do Log(E.Message);\nend;",
+    "repeat\n@\nuntil Finished(Total);",
+    "Table := [1, 2, 3, 5, 8, 13];",
+    "// a line comment between statements",
+    "Message := 'a long string literal that makes this line rather wide, as generated code "
+    "and data tables often are' + IntToStr(Total) + Format('%d items, %s', [Count, Name]); "
+    "(* trailing comment *)",
+};
+
+constexpr tLanguageText CText = {
+    "total += values[i] * factor - offset / 2; /* running sum */",
+    "if (total > limit && !done)\n>total = limit;\nelse {\n@\n}",
+    "for (int i = 0; i < count; i++) {\n@\n}",
+    "while (count > 0)\n>count--;",
+    "switch (mode) {\ncase 0: reset(); break;\ncase 1: case 2:\n>step(mode);\n>break;\n"
+    "default:\n>fail(\"unknown mode\");\n}",
+    "try {\n@\n} catch (...) {\n>log(\"failed\");\n}",
+    "do {\n@\n} while (!finished(total));",
+    "int table[] = { 1, 2, 3, 5, 8, 13 };",
+    "// a line comment between statements",
+    "message = format(\"a long string literal that makes this line rather wide, \" \"as "
+    "generated code and data tables often are %d items, %s\", count, name) + "
+    "suffix('x', '\\'', total); // trailing comment",
+};
+
+// Roughly the mix of hand-written code, out of 20: ten simple statements, two very long
+// lines, a comment line, a table, six structured statements (none below depth 5).
+tStatementKind KindOf(uint32_t pick, int depth) {
+  if (pick < 10 || depth >= 5) return Simple;
+  if (pick < 12) return LongLine;
+  if (pick < 13) return Comment;
+  if (pick < 14) return Table;
+  return tStatementKind(IfElse + int(pick - 14));
 }
 
 void Indent(QByteArray& out, int depth) { out.append(QByteArray(2 * depth, ' ')); }
 
-void Statements(QByteArray& out, Lcg& r, int depth) {
+void Statements(QByteArray& out, Lcg& r, int depth, const tLanguageText& text) {
   const int count = 2 + int(r.next(4));
   for (int i = 0; i < count; ++i) {
-    Indent(out, depth);
-    switch (StatementKind(r.next(20), depth)) {
-      case 0: case 1:
-        out.append("Total := Total + Values[I] * Factor - Offset div 2; { running sum }\n");
-        break;
-      case 2:
-        out.append("if (Total > Limit) and not Done then\n");
-        Indent(out, depth + 1);
-        out.append("Total := Limit\n");
-        Indent(out, depth);
-        out.append("else\n");
-        Indent(out, depth);
-        out.append("begin\n");
-        Statements(out, r, depth + 1);
-        Indent(out, depth);
-        out.append("end;\n");
-        break;
-      case 3:
-        out.append("for I := Low(Values) to High(Values) do\n");
-        Indent(out, depth);
-        out.append("begin\n");
-        Statements(out, r, depth + 1);
-        Indent(out, depth);
-        out.append("end;\n");
-        break;
-      case 4:
-        out.append("while Count > 0 do\n");
-        Indent(out, depth + 1);
-        out.append("Dec(Count);\n");
-        break;
-      case 5:
-        out.append("case Mode of\n");
-        Indent(out, depth + 1);
-        out.append("0: Reset;\n");
-        Indent(out, depth + 1);
-        out.append("1, 2: Step(Mode);\n");
-        Indent(out, depth);
-        out.append("else\n");
-        Indent(out, depth + 1);
-        out.append("Fail('unknown mode');\n");
-        Indent(out, depth);
-        out.append("end;\n");
-        break;
-      case 6:
-        out.append("try\n");
-        Statements(out, r, depth + 1);
-        Indent(out, depth);
-        out.append("except\n");
-        Indent(out, depth + 1);
-        out.append("on E: Exception do Log(E.Message);\n");
-        Indent(out, depth);
-        out.append("end;\n");
-        break;
-      case 7:
-        out.append("repeat\n");
-        Statements(out, r, depth + 1);
-        Indent(out, depth);
-        out.append("until Finished(Total);\n");
-        break;
-      case 8:
-        out.append("// a line comment between statements\n");
-        break;
-      default:
-        out.append("Message := 'a long string literal that makes this line rather wide, ");
-        out.append("as generated code and data tables often are' + IntToStr(Total) + ");
-        out.append("Format('%d items, %s', [Count, Name]); (* trailing comment *)\n");
-        break;
-    }
-    if (r.next(6) == 0) out.append("\n");
-  }
-}
-
-void CStatements(QByteArray& out, Lcg& r, int depth) {
-  const int count = 2 + int(r.next(4));
-  for (int i = 0; i < count; ++i) {
-    Indent(out, depth);
-    switch (depth < 5 ? r.next(10) : 0) {
-      case 0: case 1:
-        out.append("total += values[i] * factor - offset / 2; /* running sum */\n");
-        break;
-      case 2:
-        out.append("if (total > limit && !done)\n");
-        Indent(out, depth + 1);
-        out.append("total = limit;\n");
-        Indent(out, depth);
-        out.append("else {\n");
-        CStatements(out, r, depth + 1);
-        Indent(out, depth);
-        out.append("}\n");
-        break;
-      case 3:
-        out.append("for (int i = 0; i < count; i++) {\n");
-        CStatements(out, r, depth + 1);
-        Indent(out, depth);
-        out.append("}\n");
-        break;
-      case 4:
-        out.append("while (count > 0)\n");
-        Indent(out, depth + 1);
-        out.append("count--;\n");
-        break;
-      case 5:
-        out.append("switch (mode) {\n");
-        Indent(out, depth);
-        out.append("case 0: reset(); break;\n");
-        Indent(out, depth);
-        out.append("case 1: case 2:\n");
-        Indent(out, depth + 1);
-        out.append("step(mode);\n");
-        Indent(out, depth + 1);
-        out.append("break;\n");
-        Indent(out, depth);
-        out.append("default:\n");
-        Indent(out, depth + 1);
-        out.append("fail(\"unknown mode\");\n");
-        Indent(out, depth);
-        out.append("}\n");
-        break;
-      case 6:
-        out.append("do {\n");
-        CStatements(out, r, depth + 1);
-        Indent(out, depth);
-        out.append("} while (!finished(total));\n");
-        break;
-      case 7:
-        out.append("int table[] = { 1, 2, 3, 5, 8, 13 };\n");
-        break;
-      case 8:
-        out.append("// a line comment between statements\n");
-        break;
-      default:
-        out.append("message = format(\"a long string literal that makes this line rather wide, \"");
-        out.append("\"as generated code and data tables often are %d items, %s\", count, name) + ");
-        out.append("suffix('x', '\\'', total); // trailing comment\n");
-        break;
+    for (const QByteArray& line : QByteArray(text[KindOf(r.next(20), depth)]).split('\n')) {
+      if (line == "@") {
+        Statements(out, r, depth + 1, text);
+        continue;
+      }
+      const bool deeper = line.startsWith('>');
+      Indent(out, depth + deeper);
+      out.append(line.mid(deeper)).append('\n');
     }
     if (r.next(6) == 0) out.append("\n");
   }
@@ -177,10 +90,11 @@ QByteArray GenerateCSource(qsizetype TargetBytes) {
              "struct item {\n  const char* name;\n  int count;\n};\n\n"
              "static int limit = 100;\n\n");
   for (int n = 0; out.size() < TargetBytes; ++n) {
-    out.append("/* Function ").append(QByteArray::number(n)).append(" of the generated source. */\n");
-    out.append("int func").append(QByteArray::number(n)).append("(const int* values, int count, int factor)\n{\n");
+    out.append("/* Function ").append(QByteArray::number(n)).append(" of the generated source.\n"
+               "   values: the items to add up; factor scales each of them. */\n");
+    out.append("int func").append(QByteArray::number(n)).append("(const struct item* items, const int* values, int count, int factor)\n{\n");
     out.append("  int total = 0, offset = 1, mode = count % 3, done = 0;\n  const char* message;\n\n");
-    CStatements(out, r, 1);
+    Statements(out, r, 1, CText);
     out.append("  return total;\n}\n\n");
   }
   return out;
@@ -199,7 +113,7 @@ QByteArray GeneratePascalUnit(qsizetype TargetBytes) {
                "  Returns nothing; the result goes to the log. }\n");
     out.append("procedure Proc").append(QByteArray::number(n)).append("(const Values: array of Integer; Factor: Integer);\n");
     out.append("var\n  I, Total, Count: Integer;\n  Message: string;\n\nbegin\n");
-    Statements(out, r, 1);
+    Statements(out, r, 1, PascalText);
     out.append("end;\n\n");
   }
   out.append("end.\n");
