@@ -4,6 +4,9 @@
 #include "model/uDiagnose.h"
 #include "model/uSourceText.h"
 #include "scan/uScan.h"
+#include "view/uViewer.h"
+
+#include <cstdlib>
 
 bool FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang) {
   static const bool quiet = [] {
@@ -30,4 +33,21 @@ bool FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang) {
   }
   CheckTree();
   return true;
+}
+
+void FuzzPaint(const uint8_t* Data, size_t Size) {
+  if (Size < 2) return;
+  const uint8_t last = Data[Size - 1];
+  if (!FuzzParse(Data, Size - 1, (last & 1) ? lgC : lgPascal)) return;
+  const auto saved = MessageHooks.ShowMessage;
+  MessageHooks.ShowMessage = [](const QString& m) {
+    if (m.startsWith(u"CheckSubTree-Error")) std::abort();
+  };
+  const int32_t width = 5 + (last >> 1) * 8;
+  TViewer::Reset();
+  TViewer::ForEachViewPainted(width, [&](pBlockInfo, const QString&, int32_t Height) {
+    for (int32_t y = 0; y < Height && y < 2000; y += 37) TViewer::SelectAt(width / 3, y);
+    return true;
+  });
+  MessageHooks.ShowMessage = saved;
 }

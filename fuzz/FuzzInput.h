@@ -10,3 +10,7 @@
 
 // True when the parse built a tree.
 bool FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang);
+
+// Parses the input (its last byte picks the language and the width) and paints every view,
+// with hit tests. A defect found by the tree check aborts.
+void FuzzPaint(const uint8_t* Data, size_t Size);

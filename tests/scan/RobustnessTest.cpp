@@ -40,8 +40,8 @@ void ExpectTreeOrParserError(const QString& Dump) {
 // Every seed and every input a fuzzer once found, as the fuzzers run them; a crash or a
 // sanitizer report fails the test program.
 TEST(Robustness, FuzzCorpusReplays) {
-  const struct { const char* dir; tLanguage lang; } corpora[] = {{"fuzz/corpus/pascal", lgPascal},
-                                                                   {"fuzz/corpus/c", lgC}};
+  const struct { const char* dir; tLanguage lang; } corpora[] = {
+      {"fuzz/corpus/pascal", lgPascal}, {"fuzz/corpus/c", lgC}, {"fuzz/corpus/view", lgUnknown}};
   int replayed = 0;
   for (const auto& c : corpora) {
     const QDir dir(TestKit::SourcePath(QString::fromLatin1(c.dir)));
@@ -49,7 +49,11 @@ TEST(Robustness, FuzzCorpusReplays) {
       QFile file(f.absoluteFilePath());
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
       const QByteArray bytes = file.readAll();
-      FuzzParse(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), c.lang);
+      const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+      if (c.lang == lgUnknown)
+        FuzzPaint(data, size_t(bytes.size()));
+      else
+        FuzzParse(data, size_t(bytes.size()), c.lang);
       ++replayed;
     }
   }
