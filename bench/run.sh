@@ -3,6 +3,8 @@
 # `korvo FILE -b` on a generated 20 MB unit with its wall time and peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/setup.sh
+korvo_install_packages
 cmake --preset release >/dev/null
 cmake --build build/release -j "$(nproc)"
 build/release/bench/korvo_bench "$@"
