@@ -51,13 +51,17 @@ static std::optional<T> TextToInteger(QStringView s) {
   return T(u);
 }
 
-// Both "1.5" and "1,5" read as 1.5 whatever the locale: the separator that the locale does
-// not use is taken for the one it does.
+// Both "1.5" and "1,5" read as 1.5 whatever the locale: either is taken for the locale's
+// decimal separator, also where that is neither (the Arabic one, for instance).
 static std::optional<double> TextToDouble(QString s) {
   const QLocale locale;
   const QString point = locale.decimalPoint();
-  if (point == u".") s.replace(u',', u'.');
-  else s.replace(u'.', point);
+  if (point == u".") {
+    s.replace(u',', u'.');
+  } else {
+    s.replace(u'.', point);
+    s.replace(u',', point);
+  }
   bool ok = false;
   const double d = locale.toDouble(s, &ok);
   if (!ok) return std::nullopt;

@@ -533,31 +533,48 @@ TEST_F(IniReg, MultiSearchStringReadOfAMissingValueIsABadDataType) {
   store.Free();
 }
 
-class DecimalComma {
+class DefaultLocale {
  public:
-  DecimalComma() : saved_(QLocale()) { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-  ~DecimalComma() { QLocale::setDefault(saved_); }
+  explicit DefaultLocale(const QLocale& Locale) : saved_(QLocale()) { QLocale::setDefault(Locale); }
+  ~DefaultLocale() { QLocale::setDefault(saved_); }
 
  private:
   QLocale saved_;
 };
 
-TEST_F(IniReg, DoublesReadWithEitherSeparatorInADecimalCommaLocale) {
-  const DecimalComma locale;
-  ASSERT_EQ(QLocale().decimalPoint(), ",");
+TEST_F(IniReg, DoublesReadWithEitherSeparatorWhateverTheLocale) {
+  const struct {
+    QLocale Locale;
+    const char* DecimalPoint;
+  } locales[] = {
+      {QLocale::c(), "."},
+      {QLocale(QLocale::German, QLocale::Germany), ","},
+      {QLocale(QLocale::Arabic, QLocale::Egypt), "\u066B"},  // neither point nor comma
+  };
   WriteBytes(IniPath(), "[K]\ncomma=0,25\npoint=0.25\n");
-  RegPut(tRegRoot::CurrentUser, "K", [](TRegistry& r) { r.WriteString("point", "1.5"); });
-  TIniReg store;
-  store.Create(IniPath());
-  store.OpenKey("K", false);
-  EXPECT_EQ(store.Read("comma", 0.0), 0.25);
-  EXPECT_EQ(store.Read("point", 0.0), 0.25);
-  store.Write("written", 0.25);
-  EXPECT_EQ(store.Read("written", QString()), "0.250000000000") << "always a point";
-  store.SetRootKey(TIniReg::rootCurrentUser);
-  store.OpenKey("K", false);
-  EXPECT_EQ(store.Read("point", 0.0), 1.5);
-  store.Free();
+  RegPut(tRegRoot::CurrentUser, "K", [](TRegistry& r) {
+    r.WriteString("point", "1.5");
+    r.WriteString("comma", "1,5");
+  });
+  for (const auto& l : locales) {
+    const DefaultLocale locale(l.Locale);
+    SCOPED_TRACE(QLocale().name().toStdString());
+    ASSERT_EQ(QLocale().decimalPoint(), QString::fromUtf8(l.DecimalPoint));
+    MessageCapture messages;
+    TIniReg store;
+    store.Create(IniPath());
+    store.OpenKey("K", false);
+    EXPECT_EQ(store.Read("comma", 0.0), 0.25);
+    EXPECT_EQ(store.Read("point", 0.0), 0.25);
+    store.Write("written", 0.25);
+    EXPECT_EQ(store.Read("written", QString()), "0.250000000000") << "always a point";
+    store.SetRootKey(TIniReg::rootCurrentUser);
+    store.OpenKey("K", false);
+    EXPECT_EQ(store.Read("point", 0.0), 1.5);
+    EXPECT_EQ(store.Read("comma", 0.0), 1.5);
+    store.Free();
+    EXPECT_EQ(messages.Messages, QStringList{});
+  }
 }
 
 }  // namespace
