@@ -187,30 +187,20 @@ bool StartsItsLine() {
 }
 
 // char-literal -> "'" { char | "\" char } "'"
-void SkipCharLiteral() {
+// string       -> """ { char | "\" char } """
+// The escaped character is passed over alone, so that a backslash right after it starts
+// an escape of its own: "\n\"" ends at its last quote. A doubled quote continues the
+// literal.
+void SkipLiteral(char16_t Quote) {
   for (;;) {
     NextChar();
     RequireNotEot();
     if (CurChar == u'\\') {
       NextChar();
       RequireNotEot();
-    } else if (CurChar == u'\'' && !SkipIfNext(u'\'')) {
+    } else if (CurChar == Quote && !SkipIfNext(Quote)) {
       return;
     }
-  }
-}
-
-// string -> """ { char | "\" char } """
-void SkipString() {
-  for (;;) {
-    NextChar();
-    RequireNotEot();
-    if (CurChar == u'\\') {
-      NextChar();
-      NextChar();
-      RequireNotEot();
-    }
-    if (CurChar == u'"' && !SkipIfNext(u'"')) return;
   }
 }
 
@@ -286,11 +276,8 @@ tBlockTyp GetToken() {
       break;
     }
     switch (c) {
-      case u'\'':
-        SkipCharLiteral();
-        break;
-      case u'"':
-        SkipString();
+      case u'\'': case u'"':
+        SkipLiteral(c);
         break;
       case EotMark:
         TokKind = btNil;

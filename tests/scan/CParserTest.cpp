@@ -120,6 +120,14 @@ TEST(CParser, EscapedQuotesStayInsideTheirLiteral) {
   EXPECT_TRUE(dump.contains(QStringLiteral(" btEnd 5:0-5:0 "))) << dump.toStdString();
 }
 
+// An escape right after another escape is still one: the literal ends at its own quote.
+TEST(CParser, ConsecutiveEscapesInAStringStayInside) {
+  const QString dump = ParseC(QStringLiteral(
+      "void f() {\n  printf(\"\\n\\\"{\\\"\\n\");\n}\nint g() {\n  return 0;\n}\n"));
+  EXPECT_EQ(dump.count(QStringLiteral(" btProc ")), 2) << dump.toStdString();
+  EXPECT_TRUE(dump.contains(QStringLiteral(" btStm 1:2-1:21 1/1\n"))) << dump.toStdString();
+}
+
 // "/*/" opens a comment; only a later "*/" closes it.
 TEST(CParser, SlashStarSlashDoesNotCloseAComment) {
   const QString dump = ParseC(QStringLiteral("void f() {\n  /*/ } /*/\n  x;\n}\n"));
