@@ -123,6 +123,48 @@ void SkipTypeBody() {
   }
 }
 
+// The first '{' or ';' found ahead, which answers for every position before it: looks
+// ahead that start before it find it again, so that the text is read once however many
+// look-aheads there are.
+tSourcePos LookAheadEnd;
+bool LookAheadBrace;
+
+// Whether the text after the current character reaches a '{' before a ';', comments left
+// out. Only then does "namespace" open a namespace; "using namespace n;" and
+// "namespace a = b;" are declarations. A text that ends first counts as a brace: the
+// namespace's reader reports the missing body.
+bool BraceBeforeSemicolon() {
+  if (CharPos < LookAheadEnd) return LookAheadBrace;
+  const int32_t lines = int32_t(SourceDoc.Lines.size());
+  bool inComment = false;
+  int32_t sp = CharPos.sp + 1;
+  for (int32_t ze = CharPos.ze; ze < lines; ++ze, sp = 0) {
+    const QString& line = SourceDoc.Lines[ze];
+    for (; sp < line.size(); ++sp) {
+      const QChar c = line[sp];
+      const QChar next = sp + 1 < line.size() ? line[sp + 1] : QChar();
+      if (inComment) {
+        if (c == u'*' && next == u'/') {
+          inComment = false;
+          ++sp;
+        }
+      } else if (c == u'/' && next == u'*') {
+        inComment = true;
+        ++sp;
+      } else if (c == u'/' && next == u'/') {
+        break;
+      } else if (c == u'{' || c == u';' || c == EotMark) {
+        LookAheadEnd = {ze, sp};
+        LookAheadBrace = c != u';';
+        return LookAheadBrace;
+      }
+    }
+  }
+  LookAheadEnd = {lines, 0};
+  LookAheadBrace = true;
+  return true;
+}
+
 bool TypeKeyword(const char* Kw) {
   if (!KeywordMatches(Kw, int32_t(std::strlen(Kw)))) return false;
   SkipTypeBody();
@@ -152,7 +194,7 @@ tBlockTyp Word() {
       if (MatchKeywordC("if")) return btIf;
       break;
     case u'n':
-      if (MatchKeywordC("namespace")) return btUnit;
+      if (MatchKeywordC("namespace")) return BraceBeforeSemicolon() ? btUnit : btDummy;
       break;
     case u's':
       if (MatchKeywordC("switch")) return btCase;
@@ -187,30 +229,20 @@ bool StartsItsLine() {
 }
 
 // char-literal -> "'" { char | "\" char } "'"
-void SkipCharLiteral() {
+// string       -> """ { char | "\" char } """
+// The escaped character is passed over alone, so that a backslash right after it starts
+// an escape of its own: "\n\"" ends at its last quote. A doubled quote continues the
+// literal.
+void SkipLiteral(char16_t Quote) {
   for (;;) {
     NextChar();
     RequireNotEot();
     if (CurChar == u'\\') {
       NextChar();
       RequireNotEot();
-    } else if (CurChar == u'\'' && !SkipIfNext(u'\'')) {
+    } else if (CurChar == Quote && !SkipIfNext(Quote)) {
       return;
     }
-  }
-}
-
-// string -> """ { char | "\" char } """
-void SkipString() {
-  for (;;) {
-    NextChar();
-    RequireNotEot();
-    if (CurChar == u'\\') {
-      NextChar();
-      NextChar();
-      RequireNotEot();
-    }
-    if (CurChar == u'"' && !SkipIfNext(u'"')) return;
   }
 }
 
@@ -286,11 +318,8 @@ tBlockTyp GetToken() {
       break;
     }
     switch (c) {
-      case u'\'':
-        SkipCharLiteral();
-        break;
-      case u'"':
-        SkipString();
+      case u'\'': case u'"':
+        SkipLiteral(c);
         break;
       case EotMark:
         TokKind = btNil;
@@ -667,6 +696,7 @@ void ParseCOrThrow() {
     FuncCandidate = nullptr;
     InFunc = false;
     StatementNesting = 0;
+    LookAheadEnd = {-1, 0};
     ParseTopLevel();
     FoundTyp(btClose, 0, 0);
     CharPos.ze = MaxInt;

@@ -111,6 +111,28 @@ TEST(CParser, TypeUsesLeaveTheFollowingBracesAlone) {
   EXPECT_TRUE(local.contains(u" btIf ")) << "the if after the variable is parsed\n" << local.toStdString();
 }
 
+// "namespace" followed by ';' before any brace opens no namespace: a using directive or an
+// alias is a declaration like any other, and the functions after it are found.
+TEST(CParser, NamespaceWithoutBodyIsADeclaration) {
+  const struct {
+    const char* name;
+    const char* source;
+    int functions;
+    int namespaces;
+  } cases[] = {
+      {"using directive", "using namespace std;\nint main() {\n  return 0;\n}\n", 1, 0},
+      {"alias", "namespace fs = std::filesystem;\nint f() {\n}\nint g() {\n}\n", 2, 0},
+      {"inside a namespace", "namespace n {\nusing namespace std;\nint f() {\n}\n}\n", 1, 1},
+      {"';' in comments before the body",
+       "namespace n // a; b\n/* c; */ {\nint f() {\n}\n}\n", 1, 1},
+  };
+  for (const auto& c : cases) {
+    const QString dump = ParseC(QString::fromUtf8(c.source));
+    EXPECT_EQ(dump.count(QStringLiteral(" btProc ")), c.functions) << c.name << "\n" << dump.toStdString();
+    EXPECT_EQ(dump.count(QStringLiteral(" btUnit ")), c.namespaces) << c.name << "\n" << dump.toStdString();
+  }
+}
+
 // Escapes inside literals do not end them: the braces inside stay text.
 TEST(CParser, EscapedQuotesStayInsideTheirLiteral) {
   const QString dump = ParseC(QStringLiteral(
@@ -118,6 +140,14 @@ TEST(CParser, EscapedQuotesStayInsideTheirLiteral) {
   EXPECT_FALSE(dump.startsWith(u"error:")) << dump.toStdString();
   EXPECT_TRUE(dump.contains(QStringLiteral(" btStm 1:2-4:9 4/4\n"))) << dump.toStdString();
   EXPECT_TRUE(dump.contains(QStringLiteral(" btEnd 5:0-5:0 "))) << dump.toStdString();
+}
+
+// An escape right after another escape is still one: the literal ends at its own quote.
+TEST(CParser, ConsecutiveEscapesInAStringStayInside) {
+  const QString dump = ParseC(QStringLiteral(
+      "void f() {\n  printf(\"\\n\\\"{\\\"\\n\");\n}\nint g() {\n  return 0;\n}\n"));
+  EXPECT_EQ(dump.count(QStringLiteral(" btProc ")), 2) << dump.toStdString();
+  EXPECT_TRUE(dump.contains(QStringLiteral(" btStm 1:2-1:21 1/1\n"))) << dump.toStdString();
 }
 
 // "/*/" opens a comment; only a later "*/" closes it.
