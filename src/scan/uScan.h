@@ -43,6 +43,8 @@ inline bool AtEolBlank() {
 }
 inline bool AtEot() { return CurChar == EotMark; }
 
+// Clears the store of the last parse and makes the root of a new tree.
+void BeginParse();
 void InitScan(const QString& Name);
 void NextLine();
 

@@ -683,11 +683,7 @@ void ParseTopLevel() {
 }  // namespace
 
 void ParseCOrThrow() {
-  if (FirstParse)
-    FirstParse = false;
-  else
-    TBlock::Clear();
-  TBlock::NewTree();
+  BeginParse();
   try {
     InitScan(SourceDoc.Proc.toLower());
     StepBack();  // the first NextChar of GetToken lands on the first character
@@ -709,10 +705,3 @@ void ParseCOrThrow() {
   }
 }
 
-void ParseC() {
-  try {
-    ParseCOrThrow();
-  } catch (const EFatal& e) {
-    FatalError(e);
-  }
-}

@@ -206,6 +206,15 @@ int32_t FindProcLine(const QString& Name) {
   throw EFatal(errProcNotFound, Name);
 }
 
+void BeginParse() {
+  // The first parse finds the store zero-filled already.
+  if (FirstParse)
+    FirstParse = false;
+  else
+    TBlock::Clear();
+  TBlock::NewTree();
+}
+
 void InitScan(const QString& Name) {
   // A restricted start can fail before the scan is placed; its error names the start.
   CharPos = {0, 0};

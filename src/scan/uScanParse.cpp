@@ -12,3 +12,15 @@ void ParseSourceOrThrow() {
       throw EFatal(errNotSupported, QString());
   }
 }
+
+// The program's entries: a failure ends the program with its message.
+static void ParseOrEnd(void (*Parse)()) {
+  try {
+    Parse();
+  } catch (const EFatal& e) {
+    FatalError(e);
+  }
+}
+
+void ParsePascal() { ParseOrEnd(ParsePascalOrThrow); }
+void ParseC() { ParseOrEnd(ParseCOrThrow); }

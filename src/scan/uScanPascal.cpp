@@ -521,11 +521,7 @@ void EndOfText() {
 }  // namespace
 
 void ParsePascalOrThrow() {
-  if (FirstParse)
-    FirstParse = false;
-  else
-    TBlock::Clear();
-  TBlock::NewTree();
+  BeginParse();
   ClassNesting = 0;
   try {
     InitScan(SourceDoc.Proc.toLower());
@@ -545,10 +541,3 @@ void ParsePascalOrThrow() {
   }
 }
 
-void ParsePascal() {
-  try {
-    ParsePascalOrThrow();
-  } catch (const EFatal& e) {
-    FatalError(e);
-  }
-}

@@ -30,21 +30,16 @@ void TCanvas::SetMetrics(const ITextMetrics* Metrics) {
   metrics_ = Metrics ? Metrics : &DefaultMetrics;
 }
 
-void TCanvas::FillRect(const TRect& R) {
+void TCanvas::AddBox(tOpKind Kind, const TRect& R) {
   tCanvasOp op;
-  op.Kind = tOpKind::Fill;
+  op.Kind = Kind;
   op.Color = Brush.Color;
   op.Box = R;
   target_.Add(op);
 }
 
-void TCanvas::FrameRect(const TRect& R) {
-  tCanvasOp op;
-  op.Kind = tOpKind::Frame;
-  op.Color = Brush.Color;
-  op.Box = R;
-  target_.Add(op);
-}
+void TCanvas::FillRect(const TRect& R) { AddBox(tOpKind::Fill, R); }
+void TCanvas::FrameRect(const TRect& R) { AddBox(tOpKind::Frame, R); }
 
 void TCanvas::AddText(int32_t X, int32_t Y, QStringView Text, int32_t Line, int32_t Column,
                       int32_t Length) {

@@ -104,6 +104,7 @@ class TCanvas {
   int32_t TextHeight(QStringView Text) const;
 
  private:
+  void AddBox(tOpKind Kind, const TRect& R);  // a fill or frame in the brush colour
   void AddText(int32_t X, int32_t Y, QStringView Text, int32_t Line, int32_t Column,
                int32_t Length);
   TOffBitmap& target_;
