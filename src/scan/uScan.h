@@ -58,8 +58,6 @@ inline void NextChar() {
   NextCharSlow();
 }
 
-// The character right after the current one in the line, lower-cased; NUL past the end.
-QChar CharAfterCurrent();
 bool NextIs(QChar C);
 bool SkipIfNext(QChar C);
 void SkipBlanks();

@@ -112,11 +112,6 @@ void ScanDetail::NextCharSlow() {
   }
 }
 
-QChar CharAfterCurrent() {
-  if (AtEot() || CharPos.sp + 1 >= LineLen) return QChar(0);
-  return QChar(LowerChar(LineData[CharPos.sp + 1]));
-}
-
 bool NextIs(QChar C) { return !AtEot() && CharPos.sp + 1 < LineLen && LowerChar(LineData[CharPos.sp + 1]) == C.unicode(); }
 
 bool SkipIfNext(QChar C) {
