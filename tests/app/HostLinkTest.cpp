@@ -3,11 +3,13 @@
 // a window that records what ends the program instead of ending it.
 #include "app/uHostLink.h"
 #include "app/uPrivateFolder.h"
+#include "TestKit.h"
 #include "model/uGlobalData.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -182,23 +184,28 @@ TEST_F(HostLink, SubCodeOneChangesNothingAndOneWriteMayHoldTwoMessages) {
   EXPECT_TRUE(window_.Fatal.isEmpty());
 }
 
-TEST_F(HostLink, SubCodeTwoKeepsTheEdgesAndTheMinimumWidth) {
-  const struct {
-    int width, height;
-    QSize expected;
-  } cases[] = {{900, 600, {900, 600}}, {300, 600, {750, 600}}, {0, 0, {750, 500}}};
-  for (const auto& c : cases) {
-    window_.main_.setGeometry(120, 80, 1000, 700);
+TEST_F(HostLink, SubCodeTwoSetsTheOuterSizeKeepsTheEdgesAndTheMinimum) {
+  QWidget& w = window_.main_;
+  const auto resize = [&](int Width, int Height) {
     std::optional<int64_t> result;
     Run([&](const QString& Path) {
       TRawHost host(Path);
       // Bits above 31 are no part of the size.
-      host.Send({KorvoMsg, 2, (int64_t(0x7777) << 32) | (int64_t(c.height) << 16) | c.width});
+      host.Send({KorvoMsg, 2, (int64_t(0x7777) << 32) | (int64_t(Height) << 16) | Width});
       result = host.Read();
     });
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(window_.main_.geometry(), QRect(QPoint(120, 80), c.expected)) << c.width;
-  }
+    return result;
+  };
+  const QPoint edges = w.frameGeometry().topLeft();
+  EXPECT_EQ(resize(900, 600), 0);
+  EXPECT_EQ(w.frameGeometry(), QRect(edges, QSize(900, 600)));
+  EXPECT_EQ(resize(300, 600), 0);
+  EXPECT_EQ(w.width(), 750);
+  EXPECT_EQ(w.frameGeometry().height(), 600);
+  EXPECT_EQ(resize(0, 0), 0);
+  EXPECT_EQ(w.size(), QSize(750, 500));
+  EXPECT_EQ(w.frameGeometry().topLeft(), edges);
+  EXPECT_TRUE(window_.Fatal.isEmpty());
 }
 
 TEST_F(HostLink, AnUnknownSubCodeEndsTheViewer) {
@@ -265,6 +272,26 @@ TEST_F(HostLink, APeerOfAnotherUserIsRefused) {
   });
   EXPECT_TRUE(closed);
   EXPECT_EQ(window_.main_.size(), QSize(1000, 700));
+}
+
+TEST_F(HostLink, TheExampleHostTalksToTheViewer) {
+  THostLink link(window_);
+  ASSERT_TRUE(link.Listen());
+  QProcess host;
+  host.start(QStringLiteral("python3"),
+             {TestKit::SourcePath(QStringLiteral("examples/korvo-host.py")), QStringLiteral("--pid"),
+              QString::number(QCoreApplication::applicationPid()), QStringLiteral("--size"),
+              QStringLiteral("900"), QStringLiteral("600")});
+  const QDeadlineTimer limit(20000);
+  while (host.state() != QProcess::NotRunning && !limit.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()),
+            QStringLiteral("main window %1, panel %2, result 0\nsize 900 x 600, result 0\n")
+                .arg(window_.MainWindowId())
+                .arg(window_.PanelId()));
+  EXPECT_EQ(window_.main_.frameGeometry().size(), QSize(900, 600));
+  EXPECT_EQ(HostWnd, 0x4B4F52);
 }
 
 TEST(HostLinkPeer, OnlyTheSameUserIsAccepted) {
