@@ -1,6 +1,7 @@
 #include "app/ufKorvoHelp.h"
 
 #include "app/IDialogs.h"
+#include "app/u_Korvo.h"
 #include "model/uSourceText.h"
 #include "settings/UtilitiesDx.h"
 
@@ -118,6 +119,19 @@ void ShowKorvoHelp(QWidget* Owner, IDialogs& Dialogs, bool Modal) {
   } else {
     help->show();
   }
+}
+
+bool IsUsageCommandLine() { return ParamCount() == 1 && ParamStr(1) == u"--help"; }
+
+QString KorvoUsage() {
+  return QStringLiteral(
+             "usage: korvo [FILE [PROC|LINE] [-b]]\n"
+             "Shows FILE (a Pascal or C source) as structograms, only the procedure PROC or the\n"
+             "one declared on line LINE (counted from 0) if given. With -b as the last of at\n"
+             "least two parameters FILE is parsed without a window: exit code 0 when it parsed,\n"
+             "7 after a parse error, 1 after any other failure.\n"
+             "F1 in the window shows the manual: ") +
+         HelpFileName() + u'\n';
 }
 
 QString KorvoInfoText() {

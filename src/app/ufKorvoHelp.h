@@ -1,4 +1,4 @@
-// ufKorvoHelp: the help window and the Info box. Help is the manual "KorvoHelp.txt" beside
+// ufKorvoHelp: the help window, the Info box and the usage of "korvo --help". Help is the manual "KorvoHelp.txt" beside
 // the program, shown read-only and opened at its chapter "Bedienung". The window is made at
 // the first request, owned by the main window, and only hidden afterwards, so every later
 // request shows it as the user left it (text, font size, scroll position); the file is read
@@ -53,6 +53,11 @@ int FindChapterLine(const QStringList& Lines);
 // is reported and nothing is made. Modal (the key F1) runs the window as a modal dialog; when
 // it is already on screen from the menu it is only brought to the front.
 void ShowKorvoHelp(QWidget* Owner, IDialogs& Dialogs, bool Modal);
+
+// "korvo --help" (the one parameter): a file of that name is opened as "./--help".
+bool IsUsageCommandLine();
+// The command line in short and where the manual lies; needs ExeDir.
+QString KorvoUsage();
 
 // The maker's contact address shown by Info.
 extern const char* const KorvoContact;

@@ -2,6 +2,7 @@
 // program folder and the dialogs answered from a script.
 #include "ScriptedDialogs.h"
 #include "TestKit.h"
+#include "app/u_Korvo.h"
 #include "app/ufKorvoHelp.h"
 #include "model/uSourceText.h"
 #include "settings/UtilitiesDx.h"
@@ -186,6 +187,26 @@ TEST(InfoBox, NamesProgramVersionAndContact) {
   ShowKorvoInfo(dialogs);
   EXPECT_EQ(dialogs.Texts(TScriptedDialogs::dkInformation),
             QStringList{QStringLiteral("Korvo 2.0.0 \r\n\r\nmailto: korvo@kellerwerk.example")});
+}
+
+TEST(Usage, OnlyTheOneParameterHelpAsksForIt) {
+  const struct {
+    QStringList args;
+    bool usage;
+  } cases[] = {
+      {{"korvo", "--help"}, true},
+      {{"korvo", "--help", "-b"}, false},  // the batch check of a file named --help
+      {{"korvo", "-h"}, false},
+      {{"korvo", "x.pas"}, false},
+      {{"korvo"}, false},
+  };
+  const QStringList saved = ProgramArgs;
+  for (const auto& c : cases) {
+    ProgramArgs = c.args;
+    EXPECT_EQ(IsUsageCommandLine(), c.usage) << c.args.join(' ').toStdString();
+  }
+  ProgramArgs = saved;
+  EXPECT_TRUE(KorvoUsage().endsWith(HelpFileName() + u'\n'));
 }
 
 TEST(ShippedManual, LiesBesideTheProgramAndHasItsChapter) {
