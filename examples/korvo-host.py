@@ -17,20 +17,29 @@ KORVO_MSG = 0x0463
 OUR_WINDOW = 0x4B4F52  # a host would pass its own window id here
 
 
-def viewer_socket(pid):
+def connect_to_viewer(pid):
+    """A connection to the viewer PID, or to the newest viewer of this user that answers."""
     base = os.environ.get("XDG_RUNTIME_DIR") or tempfile.gettempdir()
     if not os.path.isabs(base):
         base = tempfile.gettempdir()
     folder = os.path.join(base, f"korvo-{os.getuid()}")
     if pid is not None:
-        return os.path.join(folder, str(pid))
-    try:
-        names = [n for n in os.listdir(folder) if n.isdigit()]
-    except FileNotFoundError:
-        names = []
-    if not names:
-        sys.exit(f"no korvo viewer of this user is running ({folder} is empty)")
-    return max((os.path.join(folder, n) for n in names), key=os.path.getmtime)
+        candidates = [os.path.join(folder, str(pid))]
+    else:
+        try:
+            names = [n for n in os.listdir(folder) if n.isdigit()]
+        except FileNotFoundError:
+            names = []
+        candidates = sorted((os.path.join(folder, n) for n in names),
+                            key=os.path.getmtime, reverse=True)
+    for path in candidates:  # a viewer that ended hard may have left its socket behind
+        conn = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            conn.connect(path)
+            return conn
+        except OSError:
+            conn.close()
+    sys.exit(f"no korvo viewer of this user answers in {folder}")
 
 
 def read_exact(conn, n):
@@ -53,8 +62,7 @@ def main():
     parser.add_argument("--size", type=int, nargs=2, metavar=("WIDTH", "HEIGHT"))
     args = parser.parse_args()
 
-    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as conn:
-        conn.connect(viewer_socket(args.pid))
+    with connect_to_viewer(args.pid) as conn:
         conn.settimeout(10)
 
         # Sub-code 0: the viewer answers with its own message before the result.
