@@ -23,7 +23,7 @@ constexpr int SmallestPointSize = 6;
 
 TfrmKorvoHelp::TfrmKorvoHelp(QWidget* Owner) : QDialog(Owner) {
   setObjectName(QStringLiteral("frmKorvoHelp"));
-  setWindowTitle(QStringLiteral("KorvoHelp"));
+  setWindowTitle(QStringLiteral("Hilfe für Korvo"));
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::TypeWriter);
   font.setPointSize(HelpPointSize);
@@ -106,7 +106,6 @@ void ShowKorvoHelp(QWidget* Owner, IDialogs& Dialogs, bool Modal) {
       return;
     }
     frmKorvoHelp = new TfrmKorvoHelp(Owner);
-    frmKorvoHelp->setWindowTitle(QStringLiteral("Hilfe für Korvo"));
     frmKorvoHelp->LoadHelp(lines, FindChapterLine(lines));
   }
   TfrmKorvoHelp* help = frmKorvoHelp;
