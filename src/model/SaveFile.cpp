@@ -7,6 +7,12 @@
 
 static QString Incomplete() { return QStringLiteral("The file could not be written completely."); }
 
+qint64 TSaveFile::TShortWriteNoting::writeData(const char* Data, qint64 Length) {
+  const qint64 written = QSaveFile::writeData(Data, Length);
+  ShortWrite |= written != Length;
+  return written;
+}
+
 TSaveFile::TSaveFile(const QString& Path) : file_(Path) {}
 
 bool TSaveFile::Open() {
@@ -22,8 +28,8 @@ bool TSaveFile::Commit() {
   }
   const qint64 written = file_.pos();
   struct stat st {};
-  if (!file_.flush() || file_.error() != QFileDevice::NoError || fstat(file_.handle(), &st) != 0 ||
-      st.st_size != written) {
+  if (file_.ShortWrite || !file_.flush() || file_.error() != QFileDevice::NoError ||
+      fstat(file_.handle(), &st) != 0 || st.st_size != written) {
     error_ = file_.error() != QFileDevice::NoError
                  ? file_.errorString()
                  : Incomplete();

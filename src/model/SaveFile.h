@@ -3,9 +3,11 @@
 //
 // The new contents are written beside the file and renamed into its place only once all of
 // them are on disk. QSaveFile does the writing aside and the rename, but it is not trusted
-// alone: Qt 6.4 counts a short write (a full disk, a file size limit) as a whole one and
-// commits the cut file. So before the rename the file is flushed, its size on disk is
-// compared with the bytes written, and it is synced; any failure discards it.
+// alone: Qt 6.4 lets a write that takes fewer bytes than it was given (a full disk, a file
+// size limit) pass without an error, and writers that ignore the count, as Qt's SVG writer
+// does, then get a cut file committed. So every short write is noted, and before the
+// rename the file is flushed, its size on disk is compared with the bytes written, and it
+// is synced; any failure discards it.
 #pragma once
 
 #include <QByteArray>
@@ -28,7 +30,16 @@ class TSaveFile {
   const QString& Error() const { return error_; }
 
  private:
-  QSaveFile file_;
+  class TShortWriteNoting final : public QSaveFile {
+   public:
+    using QSaveFile::QSaveFile;
+    bool ShortWrite = false;
+
+   protected:
+    qint64 writeData(const char* Data, qint64 Length) override;
+  };
+
+  TShortWriteNoting file_;
   QString error_;
 };
 

@@ -1,8 +1,13 @@
-// Picture files: each format written and read back, the raster size limit, PDF pages.
+// Picture files: each format written and read back, raster files of any height, the BMP
+// size limit, PDF pages, failed writes.
+#include "FileSizeLimit.h"
 #include "render/ExportPicture.h"
+#include "render/RasterFile.h"
 #include "render/Replay.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -34,6 +39,15 @@ class ExportPictureTest : public ::testing::Test {
 
   QString Path(const QString& Name) const { return dir_.filePath(Name); }
 
+  // The rows [Top, Top + Height) of the diagram replayed into one image.
+  QImage Replayed(int32_t Top, int32_t Width, int32_t Height) {
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ReplayBand(bitmap_, metrics_, painter, Top, Height);
+    return image;
+  }
+
   TQtTextMetrics metrics_;
   TOffBitmap bitmap_;
   QTemporaryDir dir_;
@@ -50,19 +64,40 @@ TEST_F(ExportPictureTest, FormatsByNameAndExtension) {
 }
 
 TEST_F(ExportPictureTest, RasterFilesHoldExactlyTheReplayedPixels) {
-  DrawList(200);
-  QImage expected(120, 202, QImage::Format_RGB32);
-  expected.fill(Qt::white);
-  {
-    QPainter painter(&expected);
-    ReplayBand(bitmap_, metrics_, painter, 0, 202);
+  // One band; bands of a few hundred rows, text lines crossing their edges; a width that
+  // makes the bands short.
+  struct Case {
+    int32_t Width, Height;
+  };
+  DrawList(1500);
+  for (const Case c : {Case{120, 202}, Case{120, 1502}, Case{5000, 700}}) {
+    const QImage expected = Replayed(0, c.Width, c.Height);
+    for (tPictureFormat f : {tPictureFormat::Png, tPictureFormat::Bmp}) {
+      SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << " "
+                                      << PictureExtension(f).toStdString());
+      const QString path = Path(QStringLiteral("list.") + PictureExtension(f));
+      ASSERT_EQ(ExportPicture(bitmap_, metrics_, c.Width, c.Height, f, path), QString());
+      QImage image(path, PictureExtension(f).toLatin1());
+      ASSERT_FALSE(image.isNull());
+      EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected);
+    }
   }
+}
+
+TEST_F(ExportPictureTest, RasterFilesOfADiagramOf150000Pixels) {
+  DrawList(150000);
+  const int32_t height = 150002;
   for (tPictureFormat f : {tPictureFormat::Png, tPictureFormat::Bmp}) {
-    const QString path = Path(QStringLiteral("list.") + PictureExtension(f));
-    ASSERT_EQ(ExportPicture(bitmap_, metrics_, 120, 202, f, path), QString());
-    QImage image(path, PictureExtension(f).toLatin1());
-    ASSERT_FALSE(image.isNull()) << path.toStdString();
-    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected) << path.toStdString();
+    SCOPED_TRACE(PictureExtension(f).toStdString());
+    const QString path = Path(QStringLiteral("tall.") + PictureExtension(f));
+    ASSERT_EQ(ExportPicture(bitmap_, metrics_, 120, height, f, path), QString());
+    const QImage image = QImage(path, PictureExtension(f).toLatin1());
+    ASSERT_EQ(image.size(), QSize(120, height));
+    for (int32_t top : {0, 74900, 149500}) {
+      const QImage band = Replayed(top, 120, std::min(800, height - top));
+      EXPECT_EQ(image.copy(0, top, 120, band.height()).convertToFormat(QImage::Format_RGB32), band)
+          << "rows from " << top;
+    }
   }
 }
 
@@ -100,24 +135,23 @@ TEST_F(ExportPictureTest, PdfPagesAreCutBetweenTextLines) {
   EXPECT_EQ(PdfPageTops(bitmap_, PdfMaxPageHeight, PdfMaxPageHeight), std::vector<int32_t>{0});
 }
 
-TEST_F(ExportPictureTest, RasterFileTooLargeIsRefusedWithAReasonAndNothingWritten) {
-  DrawList(100);
+TEST_F(ExportPictureTest, BmpBeyond4GBIsRefusedWithAReasonAndNothingWritten) {
   struct Case {
     int32_t Width, Height;
+    bool Fits;
   };
-  for (const Case c : {Case{120, 40000}, Case{40000, 10}, Case{30000, 30000}}) {
-    for (tPictureFormat f : {tPictureFormat::Png, tPictureFormat::Bmp}) {
-      const QString path = Path(QStringLiteral("big.") + PictureExtension(f));
-      const QString error = ExportPicture(bitmap_, metrics_, c.Width, c.Height, f, path);
-      EXPECT_TRUE(error.contains(QStringLiteral("too large for a %1 file")
-                                     .arg(PictureExtension(f).toUpper())))
-          << error.toStdString();
-      EXPECT_TRUE(error.contains(QStringLiteral("SVG or PDF"))) << error.toStdString();
-      EXPECT_FALSE(QFile::exists(path));
-    }
-    EXPECT_EQ(RasterSizeProblem(tPictureFormat::Svg, c.Width, c.Height), QString());
+  for (const Case c : {Case{1920, 745654, true}, Case{1920, 745655, false},
+                       Case{100000, 1000000, false}, Case{1, INT32_MAX, false}}) {
+    const QString problem = BmpSizeProblem(c.Width, c.Height);
+    EXPECT_EQ(problem.isEmpty(), c.Fits) << c.Width << " x " << c.Height;
+    if (c.Fits) continue;
+    for (const char* part : {"too large for a BMP file", "PNG, SVG or PDF"})
+      EXPECT_TRUE(problem.contains(QString::fromLatin1(part))) << problem.toStdString();
+    const QString path = Path(QStringLiteral("big.bmp"));
+    EXPECT_EQ(ExportPicture(bitmap_, metrics_, c.Width, c.Height, tPictureFormat::Bmp, path),
+              problem);
+    EXPECT_FALSE(QFile::exists(path));
   }
-  EXPECT_EQ(RasterSizeProblem(tPictureFormat::Png, 887, 32767), QString());
 }
 
 TEST_F(ExportPictureTest, ExportOverwritesAnExistingFile) {
@@ -135,6 +169,35 @@ TEST_F(ExportPictureTest, FolderNotWritableGivesTheReasonAndKeepsTheOldFile) {
   EXPECT_FALSE(QFile::exists(missing));
   EXPECT_TRUE(ExportPicture(bitmap_, metrics_, 0, 10, tPictureFormat::Png, Path(QStringLiteral("e.png")))
                   .contains(QStringLiteral("empty")));
+}
+
+TEST_F(ExportPictureTest, ACutShortWriteKeepsTheOldFile) {
+  DrawList(3000);
+  const QByteArray old("the picture written before");
+  constexpr rlim_t Limit = 4096;
+  for (tPictureFormat f : {tPictureFormat::Png, tPictureFormat::Bmp, tPictureFormat::Svg,
+                           tPictureFormat::Pdf}) {
+    SCOPED_TRACE(PictureExtension(f).toStdString());
+    const QString whole = Path(QStringLiteral("whole.") + PictureExtension(f));
+    ASSERT_EQ(ExportPicture(bitmap_, metrics_, 120, 3002, f, whole), QString());
+    ASSERT_GT(QFileInfo(whole).size(), qint64(Limit)) << "the picture must not fit the limit";
+    const QString path = Path(QStringLiteral("cut.") + PictureExtension(f));
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(old);
+    }
+    QString error;
+    {
+      const FileSizeLimit limit(Limit);
+      error = ExportPicture(bitmap_, metrics_, 120, 3002, f, path);
+    }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("cannot write \"") + path)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+  }
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 8) << "no file left aside";
 }
 
 }  // namespace
