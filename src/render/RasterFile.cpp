@@ -106,6 +106,10 @@ bool WritePngRows(png_structp Png, png_infop Info, tPngOut& Out, TBandedRows& Ro
   png_set_IHDR(Png, Info, png_uint_32(Width), png_uint_32(Height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_pHYs(Png, Info, DotsPerMeter, DotsPerMeter, PNG_RESOLUTION_METER);
+  // Flat fills and text: unfiltered rows at a middle zlib level give files as small as
+  // libpng's defaults do (adaptive filters, level 6) in a third of the time.
+  png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(Png, 3);
   png_write_info(Png, Info);
   // 0xffRRGGBB words in memory order: the unused byte is dropped.
   if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
