@@ -84,6 +84,26 @@ TEST_F(ExportPictureTest, RasterFilesHoldExactlyTheReplayedPixels) {
   }
 }
 
+TEST_F(ExportPictureTest, GlyphsReachingOverTheEdgeOfABandAreKept) {
+  // Stacked accents rise above the text's box, marks under descenders fall below it: with a
+  // box starting on the first row of a band (512 rows at this width) or ending on the last
+  // row of one, that ink lies in the neighbouring band.
+  TCanvas& c = bitmap_.Canvas;
+  c.Brush.Color = 0xFFFFFF;
+  c.Font.Color = 0x000000;
+  const QString accents = QStringLiteral("A\u0301\u0302\u0301\u0302 \u00C5\u030A\u030A");
+  c.TextOut(4, 512, accents);
+  c.Font.Height = -40;
+  c.TextOut(4, 1024 - c.TextHeight(u"gjpqy"), QStringLiteral("gjpqy\u0327\u0328"));
+  const QImage expected = Replayed(0, 120, 1400);
+  for (tPictureFormat f : {tPictureFormat::Png, tPictureFormat::Bmp}) {
+    const QString path = Path(QStringLiteral("edge.") + PictureExtension(f));
+    ASSERT_EQ(ExportPicture(bitmap_, metrics_, 120, 1400, f, path), QString());
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), expected)
+        << PictureExtension(f).toStdString();
+  }
+}
+
 TEST_F(ExportPictureTest, RasterFilesOfADiagramOf150000Pixels) {
   DrawList(150000);
   const int32_t height = 150002;
