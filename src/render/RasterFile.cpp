@@ -52,7 +52,7 @@ class TBandedRows {
 
   // Row Y as 32-bit pixels 0xffRRGGBB.
   const QRgb* Row(int32_t Y) {
-    if (!replayed_ || Y < top_ || Y >= top_ + band_.height()) Replay(Y);
+    if (!replayed_ || Y < top_ || int64_t(Y) >= int64_t(top_) + band_.height()) Replay(Y);
     return reinterpret_cast<const QRgb*>(band_.constScanLine(Y - top_));
   }
 
@@ -103,6 +103,8 @@ bool WritePngRows(png_structp Png, png_infop Info, tPngOut& Out, TBandedRows& Ro
                   int32_t Width, int32_t Height) {
   if (setjmp(png_jmpbuf(Png))) return false;
   png_set_write_fn(Png, &Out, PngWrite, PngFlush);
+  // libpng refuses more than a million rows unless told: the format itself takes 2^31 - 1.
+  png_set_user_limits(Png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_IHDR(Png, Info, png_uint_32(Width), png_uint_32(Height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_pHYs(Png, Info, DotsPerMeter, DotsPerMeter, PNG_RESOLUTION_METER);

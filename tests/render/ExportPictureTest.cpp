@@ -13,6 +13,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <png.h>
 
 namespace {
 
@@ -119,6 +120,35 @@ TEST_F(ExportPictureTest, RasterFilesOfADiagramOf150000Pixels) {
           << "rows from " << top;
     }
   }
+}
+
+TEST_F(ExportPictureTest, PngOfMoreThanAMillionRows) {
+  // Beyond the million rows that libpng and Qt read by default: read with the limit raised.
+  const int32_t width = 8, height = 1000002;
+  DrawList(height - 2);
+  const QString path = Path(QStringLiteral("million.png"));
+  ASSERT_EQ(ExportPicture(bitmap_, metrics_, width, height, tPictureFormat::Png, path), QString());
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  FILE* file = std::fopen(path.toLocal8Bit().constData(), "rb");
+  ASSERT_TRUE(png && info && file);
+  QImage tail(width, 800, QImage::Format_RGB32);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_init_io(png, file);
+    png_read_info(png, info);
+    EXPECT_EQ(png_get_image_width(png, info), png_uint_32(width));
+    EXPECT_EQ(png_get_image_height(png, info), png_uint_32(height));
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    for (int32_t y = 0; y < height; ++y)
+      png_read_row(png, tail.scanLine(std::max(0, y - (height - tail.height()))), nullptr);
+  } else {
+    ADD_FAILURE() << "libpng could not read the file";
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  EXPECT_EQ(tail, Replayed(height - tail.height(), width, tail.height()));
 }
 
 TEST_F(ExportPictureTest, VectorFilesOfADiagramTallerThan100000Pixels) {
