@@ -22,17 +22,12 @@ bool TSaveFile::Open() {
 }
 
 bool TSaveFile::Commit() {
-  if (!file_.isOpen()) {
-    if (error_.isEmpty()) error_ = QStringLiteral("The file was not opened.");
-    return false;
-  }
+  if (!file_.isOpen()) return false;  // Error says why Open failed
   const qint64 written = file_.pos();
   struct stat st {};
   if (file_.ShortWrite || !file_.flush() || file_.error() != QFileDevice::NoError ||
       fstat(file_.handle(), &st) != 0 || st.st_size != written) {
-    error_ = file_.error() != QFileDevice::NoError
-                 ? file_.errorString()
-                 : Incomplete();
+    error_ = file_.error() != QFileDevice::NoError ? file_.errorString() : Incomplete();
     file_.cancelWriting();
     return false;
   }
