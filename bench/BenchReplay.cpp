@@ -1,6 +1,7 @@
 // Replay of one window-high band (800 rows) from a painted diagram over 1,000,000 pixels
 // tall: the cost of a repaint while scrolling, which must not grow with the diagram (the
 // small diagram of the first run is the comparison).
+#include "GenerateSource.h"
 #include "model/uBlock.h"
 #include "model/uSourceText.h"
 #include "render/QtTextMetrics.h"
@@ -15,32 +16,6 @@
 #include <memory>
 
 namespace {
-
-// One main block of nested loops, conditions, comments and long lines, repeated Count times.
-QByteArray TallProgram(int Count) {
-  QByteArray out("program Tall;\nvar I, J, Total: Integer;\nbegin\n");
-  for (int k = 0; k < Count; ++k) {
-    out.append("  { section ").append(QByteArray::number(k)).append(" of the running sum }\n");
-    out.append(
-        "  for I := 0 to 99 do\n"
-        "  begin\n"
-        "    if (Total > 1000) and not Odd(I) then\n"
-        "      Total := Total - Values[I] * Factor div 2 + Offset { keep it small }\n"
-        "    else\n"
-        "      Total := Total + I;\n"
-        "    while J < I do\n"
-        "      J := J + 1;\n"
-        "  end;\n"
-        "  case Total mod 3 of\n"
-        "    0: Writeln('none');\n"
-        "    1: Writeln('one and a rather long text that has to be wrapped in the column');\n"
-        "  else\n"
-        "    Total := 0;\n"
-        "  end;\n");
-  }
-  out.append("end.\n");
-  return out;
-}
 
 QGuiApplication& App() {
   static int argc = 1;
@@ -60,7 +35,7 @@ static void BM_ReplayBand(benchmark::State& state) {
   OffBitmap.Canvas.Font.Height = -18;
   TViewer::SetFont(0);
   SourceDoc.Lang = lgPascal;
-  SetSourceLines(SplitSourceLines(TallProgram(int(state.range(0)))));
+  SetSourceLines(SplitSourceLines(GenerateTallProgram(int(state.range(0)))));
   ParsePascalOrThrow();
   TViewer::Reset();
   const int32_t width = TViewer::Width80();

@@ -119,3 +119,28 @@ QByteArray GeneratePascalUnit(qsizetype TargetBytes) {
   out.append("end.\n");
   return out;
 }
+
+QByteArray GenerateTallProgram(int Count) {
+  QByteArray out("program Tall;\nvar I, J, Total: Integer;\nbegin\n");
+  for (int k = 0; k < Count; ++k) {
+    out.append("  { section ").append(QByteArray::number(k)).append(" of the running sum }\n");
+    out.append(
+        "  for I := 0 to 99 do\n"
+        "  begin\n"
+        "    if (Total > 1000) and not Odd(I) then\n"
+        "      Total := Total - Values[I] * Factor div 2 + Offset { keep it small }\n"
+        "    else\n"
+        "      Total := Total + I;\n"
+        "    while J < I do\n"
+        "      J := J + 1;\n"
+        "  end;\n"
+        "  case Total mod 3 of\n"
+        "    0: Writeln('none');\n"
+        "    1: Writeln('one and a rather long text that has to be wrapped in the column');\n"
+        "  else\n"
+        "    Total := 0;\n"
+        "  end;\n");
+  }
+  out.append("end.\n");
+  return out;
+}

@@ -1,8 +1,11 @@
 // Deterministic large sources for the benchmarks: many procedures with nested control
-// structures, comments and long lines.
+// structures, comments and long lines, or one procedure whose view is very tall.
 #pragma once
 
 #include <QByteArray>
 
 QByteArray GeneratePascalUnit(qsizetype TargetBytes);
 QByteArray GenerateCSource(qsizetype TargetBytes);
+// A program of one main block: nested loops, conditions, comments and long lines, repeated
+// Count times; its view is about 351 pixels tall per repetition at 80 characters.
+QByteArray GenerateTallProgram(int Count);

@@ -1,18 +1,27 @@
 // korvo_gensource OUT.pas [MEGABYTES]: writes the generated benchmark unit.
+// korvo_gensource --tall REPEATS OUT.pas: writes the tall program of REPEATS sections.
 #include "GenerateSource.h"
 
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs("usage: korvo_gensource OUT.pas [MEGABYTES]\n", stderr);
+  const bool tall = argc > 1 && std::strcmp(argv[1], "--tall") == 0;
+  if (argc < (tall ? 4 : 2)) {
+    std::fputs("usage: korvo_gensource OUT.pas [MEGABYTES]\n"
+               "       korvo_gensource --tall REPEATS OUT.pas\n",
+               stderr);
     return 1;
   }
-  const qsizetype mb = argc > 2 ? std::atoi(argv[2]) : 20;
-  QFile f(QString::fromLocal8Bit(argv[1]));
+  QFile f(QString::fromLocal8Bit(argv[tall ? 3 : 1]));
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
-  f.write(GeneratePascalUnit(mb * 1024 * 1024));
+  if (tall) {
+    f.write(GenerateTallProgram(std::atoi(argv[2])));
+  } else {
+    const qsizetype mb = argc > 2 ? std::atoi(argv[2]) : 20;
+    f.write(GeneratePascalUnit(mb * 1024 * 1024));
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Release build of the benchmarks, then: the benchmark program, and the whole batch run
-# `korvo FILE -b` on a generated 20 MB unit with its wall time and peak memory.
+# Release build of the benchmarks, then: the benchmark program, the whole batch run
+# `korvo FILE -b` on a generated 20 MB unit, and `korvo-cli export` of a view about 150,000
+# pixels tall to PNG and to BMP, each with its wall time and peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
@@ -8,9 +9,21 @@ korvo_install_packages
 cmake --preset release >/dev/null
 cmake --build build/release -j "$(nproc)"
 build/release/bench/korvo_bench "$@"
-src=$(mktemp -d)/Generated.pas
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+src=$work/Generated.pas
 build/release/bench/korvo_gensource "$src" 20
 size=$(stat -c %s "$src")
 /usr/bin/time -f "korvo -b: %e s wall, %M KB peak" build/release/src/app/korvo "$src" -b
 echo "source: $((size / 1024)) KB"
-rm -f "$src"
+tall=$work/Tall.pas
+build/release/bench/korvo_gensource --tall 428 "$tall"
+for format in png bmp; do
+  /usr/bin/time -f "korvo-cli export --format $format: %e s wall, %M KB peak" \
+    build/release/src/cli/korvo-cli export --format "$format" -o "$work" "$tall" >/dev/null
+done
+# The picture's size from the PNG header: width and height, big-endian, at bytes 16 to 23.
+read -r w h < <(od -An -tu1 -j16 -N8 "$work/Tall.pas_0_1_main.png" |
+  awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+echo "picture: $w x $h pixels; PNG $(($(stat -c %s "$work/Tall.pas_0_1_main.png") / 1024)) KB," \
+  "BMP $(($(stat -c %s "$work/Tall.pas_0_1_main.bmp") / 1024)) KB"

@@ -1,6 +1,6 @@
 # Sourced by test.sh and run.sh: installs the Debian packages the build needs.
 KORVO_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-svg-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fontconfig time python3
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev fonts-liberation fontconfig time python3
   desktop-file-utils groff-base)
 
 korvo_install_packages() {

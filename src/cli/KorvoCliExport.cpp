@@ -17,7 +17,8 @@ static const char* const ExportUsage =
     "(default: the current folder), or with --all every view, the main view first. The\n"
     "files are named like the bitmaps of \"Save View\" and \"Save all\", such as\n"
     "Unit1.pas_0_1_main.png. Defaults: PNG, the width of 80 characters, characters of\n"
-    "18 pixels (--font-height 18 or -18). Prints each file written.";
+    "18 pixels (--font-height 18 or -18). Prints each file written; a file that cannot be\n"
+    "written is reported and the others are still written (exit code 1).";
 
 constexpr int32_t MaxWidth = 100000;
 constexpr int32_t MaxFontHeight = 500;
@@ -123,24 +124,25 @@ int Export(const QStringList& Args) {
   const QDir dir(o.Dir);
   const QString extension = QStringLiteral(".") + PictureExtension(o.Format);
   bool failed = false;
-  // Like the window's picture, each file ends two rows below the diagram.
+  // Like the window's picture, each file ends two rows below the diagram. A file that
+  // cannot be written is reported, and the other views are still written.
   auto save = [&](const QString& Stem, int32_t Height) {
     const QString path = dir.filePath(Stem + extension);
     const QString error = ExportPicture(OffBitmap, metrics, width, Height + 2, o.Format, path);
-    if (!error.isEmpty()) {
+    if (error.isEmpty()) {
+      Out(path);
+    } else {
       Err(path + QStringLiteral(": ") + error);
       failed = true;
-      return false;
     }
-    Out(path);
-    return true;
   };
   try {
     LoadAndParse(o.Positional[0], o.Lang, o.Positional.value(1));
     TViewer::Reset();
     if (o.All)
       TViewer::ForEachViewPainted(width, [&](pBlockInfo, const QString& Stem, int32_t Height) {
-        return save(Stem, Height);
+        save(Stem, Height);
+        return true;
       });
     else
       save(TViewer::ViewFileStem(), TViewer::PaintOrThrow(width));

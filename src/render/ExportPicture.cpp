@@ -1,21 +1,17 @@
 #include "render/ExportPicture.h"
 
+#include "model/SaveFile.h"
+#include "render/RasterFile.h"
 #include "render/Replay.h"
 #include "view/uViewer.h"
 
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
-
-constexpr int32_t RasterMaxSide = 32767;
 
 std::optional<tPictureFormat> PictureFormatByName(const QString& Name) {
   for (tPictureFormat f : {tPictureFormat::Png, tPictureFormat::Svg, tPictureFormat::Pdf,
@@ -32,25 +28,6 @@ QString PictureExtension(tPictureFormat Format) {
     case tPictureFormat::Bmp: return QStringLiteral("bmp");
   }
   return {};
-}
-
-static bool IsRaster(tPictureFormat Format) {
-  return Format == tPictureFormat::Png || Format == tPictureFormat::Bmp;
-}
-
-QString RasterSizeProblem(tPictureFormat Format, int32_t Width, int32_t Height) {
-  if (!IsRaster(Format)) return {};
-  const int64_t limitBytes = int64_t(QImageReader::allocationLimit()) * 1024 * 1024;
-  const int64_t bytes = int64_t(Width) * Height * 4;
-  if (Width <= RasterMaxSide && Height <= RasterMaxSide && (limitBytes <= 0 || bytes <= limitBytes))
-    return {};
-  return QStringLiteral("the picture is %1 x %2 pixels, too large for a %3 file (at most %4 "
-                        "pixels each way and %5 MB of pixels); export it as SVG or PDF")
-      .arg(Width)
-      .arg(Height)
-      .arg(PictureExtension(Format).toUpper())
-      .arg(RasterMaxSide)
-      .arg(QImageReader::allocationLimit());
 }
 
 std::vector<int32_t> PdfPageTops(const TOffBitmap& Bitmap, int32_t Height, int32_t MaxPageHeight) {
@@ -74,26 +51,11 @@ std::vector<int32_t> PdfPageTops(const TOffBitmap& Bitmap, int32_t Height, int32
   return tops;
 }
 
-static QString WriteRaster(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
-                           int32_t Width, int32_t Height, tPictureFormat Format,
-                           QSaveFile& File) {
-  QImage image(Width, Height, QImage::Format_RGB32);
-  if (image.isNull()) return QStringLiteral("not enough memory for the picture");
-  image.fill(ToQColor(BackColor));
-  {
-    QPainter painter(&image);
-    ReplayBand(Bitmap, Metrics, painter, 0, Height);
-  }
-  QImageWriter writer(&File, PictureExtension(Format).toLatin1());
-  if (!writer.write(image)) return writer.errorString();
-  return {};
-}
-
 static QString WriteSvg(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
-                        int32_t Width, int32_t Height, QSaveFile& File) {
+                        int32_t Width, int32_t Height, const QString& Title, QIODevice& Out) {
   QSvgGenerator svg;
-  svg.setOutputDevice(&File);
-  svg.setTitle(QFileInfo(File.fileName()).completeBaseName());
+  svg.setOutputDevice(&Out);
+  svg.setTitle(Title);
   svg.setDescription(QStringLiteral("Structogram"));
   svg.setResolution(96);  // CSS pixels: the picture's size is its pixel size
   svg.setSize(QSize(Width, Height));
@@ -113,12 +75,12 @@ static QPageLayout PdfPage(int32_t Width, int32_t Height) {
 }
 
 static QString WritePdf(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
-                        int32_t Width, int32_t Height, QSaveFile& File) {
+                        int32_t Width, int32_t Height, QIODevice& Out) {
   const std::vector<int32_t> tops = PdfPageTops(Bitmap, Height, PdfMaxPageHeight);
   auto pageHeight = [&](size_t i) {
     return (i + 1 < tops.size() ? tops[i + 1] : Height) - tops[i];
   };
-  QPdfWriter pdf(&File);
+  QPdfWriter pdf(&Out);
   pdf.setResolution(72);  // one point per pixel
   pdf.setCreator(QStringLiteral("Korvo"));
   pdf.setPageLayout(PdfPage(Width, pageHeight(0)));
@@ -136,34 +98,30 @@ static QString WritePdf(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
   return {};
 }
 
+static QString WritePicture(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
+                            int32_t Width, int32_t Height, tPictureFormat Format,
+                            const QString& Path, QIODevice& Out) {
+  switch (Format) {
+    case tPictureFormat::Png: return WritePng(Bitmap, Metrics, Width, Height, Out);
+    case tPictureFormat::Bmp: return WriteBmp(Bitmap, Metrics, Width, Height, Out);
+    case tPictureFormat::Svg:
+      return WriteSvg(Bitmap, Metrics, Width, Height, QFileInfo(Path).completeBaseName(), Out);
+    case tPictureFormat::Pdf: return WritePdf(Bitmap, Metrics, Width, Height, Out);
+  }
+  return {};
+}
+
 QString ExportPicture(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics, int32_t Width,
                       int32_t Height, tPictureFormat Format, const QString& Path) {
   if (Width <= 0 || Height <= 0)
     return QStringLiteral("the picture is empty (%1 x %2 pixels)").arg(Width).arg(Height);
-  if (QString problem = RasterSizeProblem(Format, Width, Height); !problem.isEmpty())
-    return problem;
-  QSaveFile file(Path);
-  if (!file.open(QIODevice::WriteOnly))
-    return QStringLiteral("cannot write \"%1\": %2").arg(Path, file.errorString());
-  QString error;
-  switch (Format) {
-    case tPictureFormat::Png:
-    case tPictureFormat::Bmp:
-      error = WriteRaster(Bitmap, Metrics, Width, Height, Format, file);
-      break;
-    case tPictureFormat::Svg:
-      error = WriteSvg(Bitmap, Metrics, Width, Height, file);
-      break;
-    case tPictureFormat::Pdf:
-      error = WritePdf(Bitmap, Metrics, Width, Height, file);
-      break;
-  }
-  if (error.isEmpty() && file.error() != QFileDevice::NoError) error = file.errorString();
-  if (!error.isEmpty()) {
-    file.cancelWriting();
-    return QStringLiteral("cannot write \"%1\": %2").arg(Path, error);
-  }
-  if (!file.commit())
-    return QStringLiteral("cannot write \"%1\": %2").arg(Path, file.errorString());
-  return {};
+  if (Format == tPictureFormat::Bmp)
+    if (QString problem = BmpSizeProblem(Width, Height); !problem.isEmpty()) return problem;
+  TSaveFile file(Path);
+  QString error =
+      file.Open() ? WritePicture(Bitmap, Metrics, Width, Height, Format, Path, file.Device())
+                  : file.Error();
+  if (error.isEmpty() && !file.Commit()) error = file.Error();
+  if (error.isEmpty()) return {};
+  return QStringLiteral("cannot write \"%1\": %2").arg(Path, error);
 }

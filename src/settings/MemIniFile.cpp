@@ -1,7 +1,7 @@
 #include "settings/MemIniFile.h"
 
 #include "model/uSourceText.h"
-#include "settings/SaveFile.h"
+#include "model/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>

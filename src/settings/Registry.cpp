@@ -1,6 +1,6 @@
 #include "settings/Registry.h"
 
-#include "settings/SaveFile.h"
+#include "model/SaveFile.h"
 
 #include <QDir>
 #include <QFile>

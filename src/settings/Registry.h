@@ -8,7 +8,7 @@
 //   current user   <GenericConfigLocation>/Kellerwerk/Korvo/registry-current-user.json
 //   local machine  <first of XDG_CONFIG_DIRS, else /etc/xdg>/Kellerwerk/Korvo/registry-local-machine.json
 // The file is the registry: every operation reads it again when it changed, and every change
-// replaces the whole file at once (QSaveFile), so stores and programs see each other's changes
+// replaces the whole file at once (SaveFile), so stores and programs see each other's changes
 // and a failed write leaves the old file. A root whose file cannot be written behaves
 // read-only, and so does a root whose file exists but cannot be read or parsed: nothing in it
 // is ever overwritten, and it reads as empty.

@@ -109,7 +109,6 @@ TEST_F(ExportCommand, ErrorsNameTheirCauseAndWriteNothing) {
       {"unknown option", {"--colour", hello}, 1, "unknown option --colour"},
       {"no file", {}, 1, "usage: korvo-cli export"},
       {"unknown procedure", {hello, "Nope"}, 1, "not found"},
-      {"too wide for PNG", {"--width", "40000", hello}, 1, "too large for a PNG file"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Export(c.args), c.exitCode) << c.name;
@@ -117,6 +116,19 @@ TEST_F(ExportCommand, ErrorsNameTheirCauseAndWriteNothing) {
     EXPECT_TRUE(written_.isEmpty()) << c.name;
     EXPECT_TRUE(QDir(dir_.path()).isEmpty()) << c.name;
   }
+}
+
+TEST_F(ExportCommand, AllWritesEveryViewItCanAndEndsWithExitCode1) {
+  // A folder in the place of one picture: no one, root included, can write that file.
+  const QString blocked = File(QStringLiteral("Shapes.pas_1_15_function TShape.Area_ Double;.png"));
+  ASSERT_TRUE(QDir().mkdir(blocked));
+  EXPECT_EQ(Export({QStringLiteral("--all"), Example("Shapes.pas")}), 1);
+  EXPECT_TRUE(err_.contains(blocked + QStringLiteral(": cannot write"))) << err_.toStdString();
+  EXPECT_EQ(written_.size(), 7) << written_.join(u'\n').toStdString();
+  EXPECT_FALSE(written_.contains(blocked));
+  EXPECT_TRUE(written_.last().endsWith(QStringLiteral("Shapes.pas_1_63_finalization.png")));
+  for (const QString& path : written_) EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+  EXPECT_TRUE(QFileInfo(blocked).isDir());
 }
 
 TEST_F(ExportCommand, ParseFailureEndsWithItsExitCode) {

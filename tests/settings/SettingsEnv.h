@@ -2,13 +2,13 @@
 // config folder all lie in a fresh temporary folder, so no test touches a real setting.
 #pragma once
 
+#include "FileSizeLimit.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <csignal>
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -31,27 +31,4 @@ class SettingsTest : public ::testing::Test {
   }
 
   QTemporaryDir Temp;
-};
-
-// While alive, no file can grow beyond Bytes: writes fail as on a full disk. Works for root
-// too, which ignores file permissions.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t Bytes) {
-    saved_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = Bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, saved_signal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*saved_signal_)(int) = nullptr;
 };
