@@ -71,11 +71,21 @@ bool TfrmKorvo::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == Client && Event->type() == QEvent::Resize) {
     placeControls();
     FormResize();
+  } else if (Watched == PaintBox && Event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(Event));
+    return true;
   } else if (Watched == ScrollBar) {
     switch (Event->type()) {
       case QEvent::KeyPress: {
         const auto* e = static_cast<QKeyEvent*>(Event);
-        return FormKeyDown(e->key(), e->modifiers());
+        if (FormKeyDown(e->key(), e->modifiers())) return true;
+        // Left and Right step as Up and Down do, where Qt's vertical bar would reverse them.
+        if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) {
+          ScrollBar->triggerAction(e->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                            : QAbstractSlider::SliderSingleStepAdd);
+          return true;
+        }
+        return false;
       }
       case QEvent::KeyRelease: {
         const auto* e = static_cast<QKeyEvent*>(Event);

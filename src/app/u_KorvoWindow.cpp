@@ -179,6 +179,7 @@ void TfrmKorvo::createPaintArea() {
           [this](QPoint At) { RunCommand([&] { showPopup(At); }); });
   connect(ScrollBar, &QScrollBar::valueChanged, this, [this] { ScrollBarChange(); });
   ScrollBar->installEventFilter(this);
+  PaintBox->installEventFilter(this);
   Client->installEventFilter(this);
   setContextMenuPolicy(Qt::NoContextMenu);
 }
