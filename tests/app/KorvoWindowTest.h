@@ -20,7 +20,7 @@
 class TPaintBox;
 
 class KorvoWindowTest : public ::testing::Test {
- protected:
+ public:  // table rows act on the fixture through a reference
   void SetUp() override;
   void TearDown() override;
 
