@@ -124,7 +124,8 @@ void TfrmKorvo::mItmFileOpenClipClick() {
   QByteArray bytes;
   for (const QString& line : ClipboardLines(clip->text())) bytes += line.toUtf8() + "\r\n";
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+      !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit())
     throw std::runtime_error(
         QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
   OpenInWindow(path, [] { FromClip = true; });
