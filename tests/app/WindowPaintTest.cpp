@@ -72,6 +72,7 @@ TEST_F(KorvoWindowTest, ScrollToBlockBringsTheHeadIntoSight) {
   Open(Write("Long.pas", LongProgram(80)));
   const int h = Box()->height();
   pBlockInfo top = B(1), mid = B(3 + 4 * 40);
+  const int head = mid->Sub->Rect.Top;  // an if's head ends where its then column begins
   const struct {
     const char* name;
     int from;
@@ -82,8 +83,8 @@ TEST_F(KorvoWindowTest, ScrollToBlockBringsTheHeadIntoSight) {
       {"a head near the diagram's top: clamped to 0", 200, top, 0},
       {"a head inside the view stays", mid->Rect.Top - 100, mid, mid->Rect.Top - 100},
       {"a head below the view", 0, mid, mid->Rect.Top - 30},
-      {"a head just past the bottom edge", mid->Rect.Bottom - h + 1, mid, mid->Rect.Top - 30},
-      {"a head just inside the bottom edge", mid->Rect.Bottom - h, mid, mid->Rect.Bottom - h},
+      {"a head just past the bottom edge", head - h - 1, mid, mid->Rect.Top - 30},
+      {"a head just inside the bottom edge", head - h, mid, head - h},
   };
   ASSERT_LT(top->Rect.Top, 30);
   for (const auto& c : cases) {
