@@ -24,8 +24,9 @@ class IDialogs {
   virtual QString InputBox(const QString& Caption, const QString& Prompt,
                            const QString& Default) = 0;
   // The file-open dialog in the current directory; Filters as QFileDialog takes them
-  // ("Pascal (*.pas *.dpr)"), the first one selected. Empty when cancelled.
-  virtual QString OpenFileName(const QStringList& Filters) = 0;
+  // ("Pascal (*.pas *.dpr)"), the first one selected; a name typed without an extension
+  // gets DefaultSuffix. Empty when cancelled.
+  virtual QString OpenFileName(const QStringList& Filters, const QString& DefaultSuffix) = 0;
 };
 
 // The Qt dialogs, parented to Parent (may be nil).

@@ -1,5 +1,6 @@
 #include "app/IDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -13,31 +14,37 @@ class TQtDialogs final : public IDialogs {
   explicit TQtDialogs(QWidget* Parent) : parent_(Parent) {}
 
   void ShowMessage(const QString& Text) override {
-    QMessageBox::information(parent_, title(), Text);
+    QMessageBox::information(parent(), title(), Text);
   }
   void ShowInformation(const QString& Text) override {
-    QMessageBox::information(parent_, title(), Text);
+    QMessageBox::information(parent(), title(), Text);
   }
-  void ShowFatal(const QString& Text) override { QMessageBox::critical(parent_, title(), Text); }
+  void ShowFatal(const QString& Text) override { QMessageBox::critical(parent(), title(), Text); }
   bool AskOkCancel(const QString& Text) override {
-    return QMessageBox::warning(parent_, title(), Text, QMessageBox::Ok | QMessageBox::Cancel,
+    return QMessageBox::warning(parent(), title(), Text, QMessageBox::Ok | QMessageBox::Cancel,
                                 QMessageBox::Ok) == QMessageBox::Ok;
   }
   QString InputBox(const QString& Caption, const QString& Prompt,
                    const QString& Default) override {
     bool ok = false;
     const QString answer =
-        QInputDialog::getText(parent_, Caption, Prompt, QLineEdit::Normal, Default, &ok);
+        QInputDialog::getText(parent(), Caption, Prompt, QLineEdit::Normal, Default, &ok);
     return ok ? answer : Default;
   }
-  QString OpenFileName(const QStringList& Filters) override {
-    return QFileDialog::getOpenFileName(parent_, QString(), QDir::currentPath(),
-                                        Filters.join(QStringLiteral(";;")));
+  QString OpenFileName(const QStringList& Filters, const QString& DefaultSuffix) override {
+    QFileDialog dialog(parent(), QString(), QDir::currentPath());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(Filters);
+    dialog.setDefaultSuffix(DefaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
   }
 
  private:
   static QString title() { return QStringLiteral("Korvo"); }
-  // The window may be gone while a fatal message is shown during its destruction.
+  // Without a parent of their own (the window may be gone, or not made yet) the dialogs
+  // stand over the active window.
+  QWidget* parent() const { return parent_ ? parent_.data() : QApplication::activeWindow(); }
   QPointer<QWidget> parent_;
 };
 

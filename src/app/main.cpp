@@ -1,17 +1,32 @@
+#include "app/IDialogs.h"
 #include "app/u_Korvo.h"
+#include "settings/UtilitiesDx.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <cstdio>
+
+// The batch mode decides before any application object exists: it needs no display.
+static bool BatchRequested(int argc, char** argv) {
+  return argc > 2 && qstrcmp(argv[argc - 1], "-b") == 0;
+}
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ProgramArgs = app.arguments();
-  if (IsBatchCommandLine()) {
-    RunBatch();
-    MessageHooks.Exit(ExitCode);  // a large tree needs no tearing down
+  if (BatchRequested(argc, argv)) {
+    QCoreApplication app(argc, argv);
+    SetAppIdentity(QStringLiteral("Korvo"));
+    ProgramArgs = app.arguments();
+    if (IsBatchCommandLine()) {
+      RunBatch();
+      MessageHooks.Exit(ExitCode);  // a large tree needs no tearing down
+    }
   }
+  QApplication app(argc, argv);
+  SetAppIdentity(QStringLiteral("Korvo"));
+  ProgramArgs = app.arguments();
   SaveCommandLine();
-  std::fputs("korvo: the window is not built yet; use -b as the last parameter for a batch check\n",
-             stderr);
-  return ExitFailure;
+  TfrmKorvo window(std::unique_ptr<IDialogs>(NewQtDialogs(nullptr)));
+  window.StartAfterCreate();
+  window.show();
+  const int code = app.exec();
+  return ExitCode != 0 ? ExitCode : code;
 }

@@ -22,3 +22,12 @@ bool MakePrivateFolder(const QString& Path, uid_t Owner) {
   if ((st.st_mode & 07777) != S_IRWXU && chmod(path.constData(), S_IRWXU) != 0) return false;
   return true;
 }
+
+QString PrivateFolder() {
+  const QString path = PrivateFolderPath();
+  if (!MakePrivateFolder(path, getuid()))
+    throw EPrivateFolder(
+        QStringLiteral("The folder \"%1\" cannot be made a private folder of this user")
+            .arg(path));
+  return path;
+}

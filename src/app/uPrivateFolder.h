@@ -5,7 +5,13 @@
 #pragma once
 
 #include <QString>
+#include <stdexcept>
 #include <sys/types.h>
+
+class EPrivateFolder : public std::runtime_error {
+ public:
+  explicit EPrivateFolder(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+};
 
 // "<base>/korvo-<uid>", base being XDG_RUNTIME_DIR when it is set, else the system's
 // temporary folder. Nothing is made.
@@ -14,3 +20,6 @@ QString PrivateFolderPath();
 // Makes Path private to Owner (see above); false, with nothing changed, when it cannot be
 // made or belongs to someone else.
 bool MakePrivateFolder(const QString& Path, uid_t Owner);
+
+// PrivateFolderPath made private to the user; throws EPrivateFolder when it cannot be.
+QString PrivateFolder();

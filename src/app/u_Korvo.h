@@ -1,28 +1,210 @@
-// u_Korvo: the program's spine — the command line, the batch mode, and opening and
-// loading sources. The main window hangs its commands on these.
+// u_Korvo: the main window TfrmKorvo, the program users start. It holds the menus and the
+// paint area, and runs a command for every menu item, key and click; the commands work on
+// the view state of the viewer (ActView, Cursor) and end with RefreshView.
+//
+// The unit is split by concern: u_KorvoWindow.cpp (creation, closing, menus, the one place
+// that sets every enabled and checked state), u_KorvoOpen.cpp (opening, reloading, drops,
+// clipboard), u_KorvoPaint.cpp (layout, scrolling, resizing), u_KorvoKeys.cpp (the key map
+// and the mouse map), u_KorvoPopup.cpp (the popup's enabling rule and the sub-view
+// commands), u_KorvoOptions.cpp (view options); uPaintBox draws.
+//
+// Every command runs inside RunCommand, which shows what the core throws through IDialogs:
+// no exception crosses a Qt handler. Geometry is in logical pixels.
 #pragma once
 
-#include "model/uGlobalData.h"
+#include "app/IDialogs.h"
+#include "app/u_KorvoSource.h"
+#include "render/QtTextMetrics.h"
+#include "settings/UtilitiesDx.h"
 
-#include <QStringList>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
 
-extern bool BatchMode;
-extern int StartParamCount;
-extern QString StartParams[3];
+class QAction;
+class QFrame;
+class QMenu;
+class QScrollBar;
+class TPaintBox;
 
-extern bool Loading;
-extern bool FromClip;
-extern bool ActivateBusy;
+constexpr TColor clWindowText = TColor(0xFF000008);
 
-// The program's arguments, parameter 0 being the program path.
-extern QStringList ProgramArgs;
-inline int ParamCount() { return int(ProgramArgs.size()) - 1; }
-inline QString ParamStr(int i) { return i >= 0 && i < ProgramArgs.size() ? ProgramArgs[i] : QString(); }
+// The width the current view is laid out for (the paint box's width as of the last resize)
+// and the height of that layout plus 2; -1 before the first.
+extern int32_t ViewWidth;
+extern int32_t ViewHeight;
 
-bool IsBatchCommandLine();
-void SaveCommandLine();
-void RunBatch();
+class TfrmKorvo final : public QMainWindow, private ISourceWindow {
+ public:
+  // Runs FormCreate. The window asks and tells its user everything through Dialogs.
+  explicit TfrmKorvo(std::unique_ptr<IDialogs> Dialogs);
+  ~TfrmKorvo() override;
 
-void SetLanguage(tLanguage Lang);
-void OpenSource(const QString& FileName);
-void LoadSource();
+  // Once, after the window exists: accepts drops, checks the source on activation, and
+  // opens the source of the command line (StartParams), ending the program if it fails.
+  void StartAfterCreate();
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+
+ private:
+  friend class TKorvoPlacement;
+  friend class KorvoWindowTest;
+
+  // ---- u_KorvoWindow.cpp ----
+  void createMenus();
+  void createActions();
+  void createPaintArea();
+  void readSettings();
+  void FormCreate();
+  void FormClose();
+  void updateActions();
+  void RunCommand(const std::function<void()>& Command);
+  void mItmFileExitClick();
+
+  // ---- u_KorvoOpen.cpp ----
+  void LanguageChosen(tLanguage Lang) override;
+  void SourceOpened() override;
+  void ParseStarting() override;
+  void SourceParsed() override;
+  // Opens FileName from inside the running window; BeforeLoad runs between opening and
+  // parsing. A failure is shown and leaves the window without a source.
+  bool OpenInWindow(const QString& FileName, const std::function<void()>& BeforeLoad = {});
+  void EnterNoSource();
+  void mItmFileOpenClick();
+  void mItmFileOpenClipClick();
+  void ApplicationEventsActivate();
+
+  // ---- u_KorvoPaint.cpp ----
+  void RefreshView();
+  void SetScrollRange();
+  void ScrollBarChange();
+  void placeControls();
+  void FormResize();
+  void ScrollToBlock(pBlockInfo Block);
+  int32_t ScrollPos() const;
+  void SetScrollPos(int32_t Position);
+  // The main window's client area: below the menu bar.
+  QSize ClientSize() const;
+
+  // ---- u_KorvoKeys.cpp ----
+  // Returns true when the key must not reach the scroll bar.
+  bool FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+  void FormKeyUp(int Key, bool AutoRepeat);
+  void FormMouseWheel(int Delta);
+  void PaintBoxMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, QPoint At,
+                         bool Double);
+  void leaveSubView();
+  void escape();
+  void enterIfEnabled();
+  void createIfEnabled();
+  void destroyIfEnabled();
+  void thenNarrower();
+  void thenWider();
+  void stepThenColumn(int32_t Direction);
+  void widthGrow();
+  void widthShrink();
+  void stepWidth(int32_t Direction);
+  void fontGrow();
+  void fontShrink();
+  void flipSaveSubViewsLocal();
+  void selectAt(QPoint Diagram);
+  void selectUnlessInCursor(QPoint Diagram);
+  void extendTo(QPoint Diagram);
+  void selectSiblingChain(QPoint Diagram);
+  void enterAt(QPoint Diagram);
+
+  // ---- u_KorvoPopup.cpp ----
+  void PopupMenuPopup();
+  void showPopup(QPoint At);
+  void pItmSubViewLeaveClick();
+  void pItmSubViewEnterClick();
+  void pItmSubViewCreateClick();
+  void pItmSubViewDestroyClick();
+  void pItmSubViewSetHeaderClick();
+  void dissolveAutoViews(const tCursorBlock& Range);
+  void showViewCaption();
+
+  // ---- u_KorvoOptions.cpp ----
+  void mItmViewMenuClick();
+  void mItmViewFullScreenClick();
+  void mItmViewWidth80Click();
+  void mItmViewAutoSubInterfaceClick();
+  void mItmViewIndentThenClick();
+  void mItmViewCutCommentClick();
+  void mItmOptionsSaveVisualClick();
+  void mItmOptionsSaveGlobalClick();
+  int32_t Width80Client() const;
+  void applyColor();
+  // A colour of the window's settings; a system colour is taken from the palette.
+  QColor ColorOf(TColor Color) const;
+
+  std::unique_ptr<IDialogs> dialogs_;
+  tMessageHooks savedHooks_;
+
+  // Controls, top to bottom.
+  QWidget* Client = nullptr;
+  QFrame* Bevel = nullptr;
+  QFrame* Panel = nullptr;
+  TPaintBox* PaintBox = nullptr;
+  QScrollBar* ScrollBar = nullptr;
+
+  // Menus; each action is named after its component.
+  QMenu* mItmFile = nullptr;
+  QMenu* mItmView = nullptr;
+  QMenu* mItmOptions = nullptr;
+  QMenu* mItmHelp = nullptr;
+  QMenu* PopupMenu = nullptr;
+  QMenu* pItmHighlight = nullptr;
+  QAction* mItmFileOpen = nullptr;
+  QAction* mItmFileOpenClip = nullptr;
+  QAction* mItmFileSaveOne = nullptr;
+  QAction* mItmFileSaveAll = nullptr;
+  QAction* mItmFileExit = nullptr;
+  QAction* mItmViewMenu = nullptr;
+  QAction* mItmViewFullScreen = nullptr;
+  QAction* mItmViewWidth80 = nullptr;
+  QAction* mItmViewAutoSubInterface = nullptr;
+  QAction* mItmViewIndentThen = nullptr;
+  QAction* mItmViewCutComment = nullptr;
+  QAction* mItmOptionsSaveVisual = nullptr;
+  QAction* mItmOptionsSaveGlobal = nullptr;
+  QAction* mItmOptionsSaveSubViewsLocal = nullptr;
+  QAction* mItmHelpHelp = nullptr;
+  QAction* mItmHelpInfo = nullptr;
+  QAction* pItmSubViewLeave = nullptr;
+  QAction* pItmSubViewEnter = nullptr;
+  QAction* pItmSubViewCreate = nullptr;
+  QAction* pItmSubViewDestroy = nullptr;
+  QAction* pItmSubViewSetHeader = nullptr;
+  QAction* pItmSearchText = nullptr;
+  QAction* pItmCopyText = nullptr;
+  QAction* pItmHighlightOn = nullptr;
+  QAction* pItmHighlightOff = nullptr;
+  QAction* pItmHighlightPrevOn = nullptr;
+  QAction* pItmHighlightPrevOff = nullptr;
+  QAction* pItmHighlightAllOff = nullptr;
+
+  // The window's own look, which the placement saves and restores; its font is copied into
+  // the diagram font at creation and changed with it by the font keys.
+  TColor color_ = clBtnFace;
+  QString fontName_ = QString::fromLatin1(DiagramFontFamily);
+  TColor fontColor_ = clWindowText;
+  int32_t fontHeight_ = -18;
+  std::unique_ptr<TQtTextMetrics> metrics_;
+
+  bool resizeAttached_ = true;      // until FormClose
+  bool mouseAttached_ = false;      // while a source is loaded
+  bool activationAttached_ = false;  // from StartAfterCreate on, except during a drop
+  // Commands under way: a modal dialog of one lets events in, and a reload from a drop or an
+  // activation would free the blocks the command still holds.
+  int commandDepth_ = 0;
+  bool ending_ = false;  // a fatal message is up; the program ends after it
+  int wheelRest_ = 0;    // wheel turns of less than a notch, kept for the next
+};
+
+extern TfrmKorvo* frmKorvo;

@@ -1,38 +1,178 @@
+// Opening and reloading in the window: its part of every open (caption, menus, the view),
+// the open dialog, the clipboard, drops, and the check for outside changes on activation.
 #include "app/u_Korvo.h"
+
+#include "app/uPaintBox.h"
+#include "app/uPrivateFolder.h"
 #include "model/uSourceText.h"
-#include "scan/uScan.h"
+#include "render/Replay.h"
+#include "view/uViewer.h"
 
-#include <QDir>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QScrollBar>
 
-bool Loading = false;
-bool FromClip = false;
-bool ActivateBusy = false;
+static const QString CaptionPrefix = QStringLiteral("Korvo 2.0.0 :   ");
 
-void SetLanguage(tLanguage Lang) { SourceDoc.Lang = Lang; }
-
-void OpenSource(const QString& FileName) {
-  FromClip = false;
-  const QFileInfo info(FileName);
-  if (!info.exists()) FatalError(errFileNotFound, FileName);
-  SetLanguage(LanguageOfFile(FileName));
-  try {
-    SetSourceLines(ReadSourceLines(FileName));
-  } catch (const EFatal& e) {
-    FatalError(e);
-  }
-  QDir::setCurrent(info.absolutePath());
-  SourceDoc.Name = info.fileName();
-  SourceDoc.Proc.clear();
+void TfrmKorvo::LanguageChosen(tLanguage Lang) {
+  mItmViewAutoSubInterface->setVisible(IsPascalLike(Lang));
 }
 
-void LoadSource() {
-  SourceDoc.Date = QFileInfo(SourceDoc.Name).lastModified();
-  Loading = true;
-  try {
-    ParseSourceOrThrow();
-  } catch (const EFatal& e) {
-    FatalError(e);
+void TfrmKorvo::SourceOpened() {
+  SourceDoc.Caption = CaptionPrefix + SourceDoc.Name;
+  setWindowTitle(SourceDoc.Caption);
+  SetScrollPos(0);
+  mouseAttached_ = true;
+  updateActions();
+}
+
+void TfrmKorvo::ParseStarting() {
+  const QSize client = ClientSize();
+  QFont font(fontName_);
+  font.setPixelSize(std::max(1, std::abs(fontHeight_)));
+  PaintBox->ShowNotice(ToQColor(BackColor), QStringLiteral("Loading..."),
+                       QPoint(client.width() / 2 - 20, client.height() / 2), font,
+                       ColorOf(fontColor_));
+  setCursor(Qt::WaitCursor);
+}
+
+// Leading blanks and control characters off.
+static QString TrimmedLeft(const QString& Line) {
+  qsizetype i = 0;
+  while (i < Line.size() && Line[i].unicode() <= u' ') ++i;
+  return Line.mid(i);
+}
+
+void TfrmKorvo::SourceParsed() {
+  const int32_t start = SourceDoc.StartLine;
+  if (start != 0) {
+    // A heading on the first line gives StartLine -1; only a name can have selected it.
+    if (!SourceDoc.Proc.isEmpty())
+      SourceDoc.Caption += QStringLiteral(" > ") + SourceDoc.Proc;
+    else if (start > 0 && start < SourceDoc.Lines.size())
+      SourceDoc.Caption += QStringLiteral(" > ") + TrimmedLeft(SourceDoc.Lines[start]);
+    setWindowTitle(SourceDoc.Caption);
   }
-  Loading = false;
+  TViewer::Reset();
+  RefreshView();
+  unsetCursor();
+}
+
+bool TfrmKorvo::OpenInWindow(const QString& FileName, const std::function<void()>& BeforeLoad) {
+  QString problem;
+  try {
+    OpenSourceOrThrow(FileName);
+    if (BeforeLoad) BeforeLoad();
+    LoadSourceOrThrow();
+    return true;
+  } catch (const EFatal& e) {
+    problem = e.Message();
+  } catch (const std::exception& e) {
+    problem = QString::fromUtf8(e.what());
+  }
+  // The blocks of a broken parse must be out of reach before a dialog lets paints in.
+  EnterNoSource();
+  dialogs_->ShowMessage(problem);
+  return false;
+}
+
+void TfrmKorvo::EnterNoSource() {
+  SourceDoc = tSourceDoc{};
+  SetSourceLines({});
+  FromClip = false;
+  ActView = nullptr;
+  Cursor = tCursorBlock{};
+  OffBitmap.Clear();
+  ViewHeight = -1;
+  mouseAttached_ = false;
+  SetScrollPos(0);
+  ScrollBar->setMaximum(0);
+  setWindowTitle(QStringLiteral("Struktogramm-Viewer"));
+  mItmViewAutoSubInterface->setVisible(true);
+  unsetCursor();
+  PaintBox->update();
+  updateActions();
+}
+
+void TfrmKorvo::mItmFileOpenClick() {
+  const QStringList filters = {
+      QStringLiteral("Pascal (%1)").arg(FilePatterns(lgPascal)),
+      QStringLiteral("C and C++ (%1)").arg(FilePatterns(lgC)),
+      QStringLiteral("All files (*)"),
+  };
+  const QString name = dialogs_->OpenFileName(filters, QStringLiteral("pas"));
+  if (!name.isEmpty()) OpenInWindow(name);
+}
+
+// The clipboard text as lines: breaks at CR LF and LF, empty lines kept, and no line at all
+// for an empty text.
+static QStringList ClipboardLines(QString Text) {
+  if (Text.isEmpty()) return {};
+  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return Text.split(u'\n');
+}
+
+void TfrmKorvo::mItmFileOpenClipClick() {
+  const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+  if (!clip || !clip->hasText()) return;
+  const QString path = PrivateFolder() + QStringLiteral("/KorvoFromClip.pas");
+  QByteArray bytes;
+  for (const QString& line : ClipboardLines(clip->text())) bytes += line.toUtf8() + "\r\n";
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+      !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit())
+    throw std::runtime_error(
+        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+  OpenInWindow(path, [] { FromClip = true; });
+}
+
+void TfrmKorvo::dragEnterEvent(QDragEnterEvent* Event) {
+  for (const QUrl& url : Event->mimeData()->urls())
+    if (url.isLocalFile()) return Event->acceptProposedAction();
+}
+
+void TfrmKorvo::dropEvent(QDropEvent* Event) {
+  QString name;
+  for (const QUrl& url : Event->mimeData()->urls())
+    if (url.isLocalFile()) {
+      name = url.toLocalFile();
+      break;
+    }
+  Event->acceptProposedAction();
+  if (name.isEmpty() || Loading || commandDepth_ > 0) return;
+  RunCommand([&] {
+    activateWindow();
+    raise();
+    // No reparse question about the old source while the new one comes in.
+    activationAttached_ = false;
+    OpenInWindow(name);
+    activationAttached_ = true;
+    PaintBox->repaint();
+  });
+}
+
+void TfrmKorvo::ApplicationEventsActivate() {
+  if (ActivateBusy) return;
+  struct tBusy {
+    tBusy() { ActivateBusy = true; }
+    ~tBusy() { ActivateBusy = false; }
+  } busy;
+  if (SourceDoc.Name.isEmpty()) return;
+  // A file deleted meanwhile has no time: that differs too, and the reload reports it.
+  const QDateTime t = QFileInfo(SourceDoc.Name).lastModified();
+  if (t == SourceDoc.Date) return;
+  if (!dialogs_->AskOkCancel(QStringLiteral("Source changed. Reparse?"))) {
+    SourceDoc.Date = t;
+    return;
+  }
+  const QString proc = SourceDoc.Proc;
+  OpenInWindow(SourceDoc.Name, [&] {
+    if (!proc.isEmpty() && !proc[0].isDigit()) SourceDoc.Proc = proc;
+  });
+  PaintBox->update();
 }

@@ -1,7 +1,6 @@
-#include "app/u_Korvo.h"
+#include "app/u_KorvoSource.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 bool BatchMode = false;
 int StartParamCount = 0;
@@ -15,11 +14,11 @@ void SaveCommandLine() {
   for (int i = 0; i <= std::min(ParamCount(), 2); ++i) StartParams[i] = ParamStr(i);
 }
 
-static QString Absolute(const QString& Name) { return QDir::current().absoluteFilePath(Name); }
+QString AbsoluteFileName(const QString& Name) { return QDir::current().absoluteFilePath(Name); }
 
 void RunBatch() {
   BatchMode = true;
-  OpenSource(Absolute(ParamStr(1)));
+  OpenSource(AbsoluteFileName(ParamStr(1)));
   if (ParamCount() >= 2 && !ParamStr(2).startsWith(u'-')) SourceDoc.Proc = ParamStr(2);
   LoadSource();
 }

@@ -114,14 +114,33 @@ QStringList ReadSourceLines(const QString& Path) {
   return SplitSourceLines(bytes);
 }
 
+// Free Pascal units are .pp, Lazarus programs .lpr, Delphi packages .dpk; C++ headers
+// are read as the C family too. Batch files are recognised only to be refused.
+static const struct {
+  const char16_t* Ext;
+  tLanguage Lang;
+} Extensions[] = {
+    {u".pas", lgPascal}, {u".dpr", lgPascal}, {u".pp", lgPascal}, {u".lpr", lgPascal},
+    {u".dpk", lgPascal}, {u".cpp", lgC},      {u".c", lgC},       {u".cc", lgC},
+    {u".cxx", lgC},      {u".h", lgC},        {u".hh", lgC},      {u".hpp", lgC},
+    {u".bat", lgBatch},  {u".cmd", lgBatch},
+};
+
 tLanguage LanguageOfFile(const QString& FileName) {
   const QString name = QFileInfo(FileName).fileName();
   const qsizetype dot = name.lastIndexOf(u'.');
-  const QString ext = dot >= 0 ? name.mid(dot).toLower() : QString();
-  if (ext == u".pas" || ext == u".dpr") return lgPascal;
-  if (ext == u".cpp" || ext == u".c") return lgC;
-  if (ext == u".bat" || ext == u".cmd") return lgBatch;
+  if (dot < 0) return lgUnknown;
+  const QString ext = name.mid(dot).toLower();
+  for (const auto& e : Extensions)
+    if (ext == QStringView(e.Ext)) return e.Lang;
   return lgUnknown;
+}
+
+QString FilePatterns(tLanguage Lang) {
+  QStringList patterns;
+  for (const auto& e : Extensions)
+    if (e.Lang == Lang) patterns << u'*' + QString::fromUtf16(e.Ext);
+  return patterns.join(u' ');
 }
 
 void SetSourceLines(QStringList Lines) {

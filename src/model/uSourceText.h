@@ -15,6 +15,8 @@ QStringList ReadSourceLines(const QString& Path);
 
 // By the extension, compared without regard to case.
 tLanguage LanguageOfFile(const QString& FileName);
+// The file patterns of Lang's extensions, such as "*.pas *.dpr", for file dialogs.
+QString FilePatterns(tLanguage Lang);
 
 // Makes Lines the current source: SourceDoc.Lines, one cleared LineInfo per line and
 // two cleared text runs per line.

@@ -2,6 +2,7 @@
 #include "TestKit.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -66,13 +67,29 @@ TEST_F(BatchMode, ExitCodesAndMessages) {
   }
 }
 
-// A lone "-b" is the file name, and "-B" is no batch switch: neither runs a batch check.
+// A lone "-b" is the file name, and "-B" is no batch switch: both start the window, which
+// reports its fatal message in a dialog and on standard error and waits there.
 TEST_F(BatchMode, OnlyExactDashBAfterAFileSelectsBatchMode) {
-  for (const QStringList& args : {QStringList{QStringLiteral("-b")},
-                                  QStringList{QStringLiteral("{BAD}"), QStringLiteral("-B")}}) {
+  const struct {
+    QStringList args;
+    const char* message;
+  } cases[] = {
+      {{QStringLiteral("-b")}, "File \""},
+      {{QStringLiteral("bad.pas"), QStringLiteral("-B")}, "Scanner/Parser Error"},
+  };
+  for (const auto& c : cases) {
+    QProcess p;
+    p.setWorkingDirectory(dir_.path());
+    p.start(QStringLiteral(KORVO_EXE), c.args);
     QString err;
-    EXPECT_NE(Run(args, &err), 7) << args.join(u' ').toStdString();
-    EXPECT_FALSE(err.contains(u"Parser")) << err.toStdString();
+    for (int i = 0; i < 300 && !err.contains(QString::fromUtf8(c.message)); ++i) {
+      p.waitForReadyRead(100);
+      err += QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << err.toStdString();
+    EXPECT_EQ(p.state(), QProcess::Running) << "a batch run would have ended";
+    p.kill();
+    p.waitForFinished();
   }
 }
 

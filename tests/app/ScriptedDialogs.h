@@ -47,7 +47,7 @@ class TScriptedDialogs final : public IDialogs {
     const tAnswer a = record({dkInput, Caption, Prompt, Default});
     return std::holds_alternative<QString>(a) ? std::get<QString>(a) : Default;
   }
-  QString OpenFileName(const QStringList& Filters) override {
+  QString OpenFileName(const QStringList& Filters, const QString&) override {
     const tAnswer a = record({dkOpenFile, {}, Filters.join(QStringLiteral(";;")), {}});
     return std::holds_alternative<QString>(a) ? std::get<QString>(a) : QString();
   }

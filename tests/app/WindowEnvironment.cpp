@@ -1,15 +1,13 @@
-// One QApplication for the whole test program: the window's units need widgets. Made only
-// when no other part of the program has made one.
+// One QApplication for the whole test program: the window tests need widgets.
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-class GuiApplication : public ::testing::Environment {
+class WindowEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (QCoreApplication::instance()) return;
     static int argc = 1;
     static char name[] = "test_app";
     static char* argv[] = {name, nullptr};
@@ -21,6 +19,6 @@ class GuiApplication : public ::testing::Environment {
   std::unique_ptr<QApplication> app_;
 };
 
-const auto* const Registered = ::testing::AddGlobalTestEnvironment(new GuiApplication);
+const auto* const Registered = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
 
 }  // namespace

@@ -1,0 +1,82 @@
+#include "app/uPaintBox.h"
+
+#include "app/u_Korvo.h"
+#include "render/Replay.h"
+#include "view/uViewer.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <new>
+
+TPaintBox::TPaintBox(QWidget* Parent, const QScrollBar& ScrollBar)
+    : QWidget(Parent), scrollBar_(ScrollBar) {
+  setObjectName(QStringLiteral("PaintBox"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TPaintBox::ShowNotice(const QColor& Back, const QString& Text, QPoint At, const QFont& Font,
+                           const QColor& TextColor) {
+  notice_.Shown = true;
+  notice_.Back = Back;
+  notice_.Text = Text;
+  notice_.At = At;
+  notice_.Font = Font;
+  notice_.TextColor = TextColor;
+  repaint();
+  notice_.Shown = false;
+}
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  try {
+    if (notice_.Shown)
+      PaintNotice(painter);
+    else
+      PaintBoxPaint(painter);
+  } catch (const std::bad_alloc&) {
+    FatalError(errOutOfMemory, QString());
+  }
+}
+
+void TPaintBox::PaintNotice(QPainter& Painter) {
+  Painter.fillRect(rect(), notice_.Back);
+  if (notice_.Text.isEmpty()) return;
+  Painter.setFont(notice_.Font);
+  Painter.setPen(notice_.TextColor);
+  Painter.drawText(notice_.At + QPoint(0, QFontMetrics(notice_.Font).ascent()), notice_.Text);
+}
+
+// One pixel wide in Color, inside [Left, Right) x [Top, Bottom), as a classic canvas frames.
+static void FrameRect(QPainter& Painter, const QRect& R, const QColor& Color) {
+  if (R.width() <= 0 || R.height() <= 0) return;
+  Painter.fillRect(QRect(R.left(), R.top(), R.width(), 1), Color);
+  Painter.fillRect(QRect(R.left(), R.bottom(), R.width(), 1), Color);
+  Painter.fillRect(QRect(R.left(), R.top(), 1, R.height()), Color);
+  Painter.fillRect(QRect(R.right(), R.top(), 1, R.height()), Color);
+}
+
+void TPaintBox::PaintBoxPaint(QPainter& Painter) {
+  const int32_t H = height();
+  const int32_t P = scrollBar_.value();
+  // What the diagram does not cover (before the first source) stays the background.
+  Painter.fillRect(rect(), ToQColor(BackColor));
+  // The band is laid out for ViewWidth; stretched only in the moment between a resize and
+  // its new layout.
+  if (ViewWidth > 0 && ViewWidth != width()) Painter.scale(double(width()) / ViewWidth, 1.0);
+  if (metrics_) ReplayBand(OffBitmap, *metrics_, Painter, P, H);
+  if (!Cursor.pStart) return;
+  const TRect& s = Cursor.pStart->Rect;
+  const QRect frame(QPoint(s.Left + 1, s.Top - P + 1),
+                    QPoint(s.Right - 1 - 1, Cursor.pEnde->Rect.Bottom - P - 1 - 1));
+  FrameRect(Painter, frame, ToQColor(CursorColor));
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* Event) {
+  if (OnMouseDown) OnMouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(), false);
+}
+
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent* Event) {
+  if (OnMouseDown) OnMouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(), true);
+}

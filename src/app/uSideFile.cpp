@@ -1,0 +1,3 @@
+#include "app/uSideFile.h"
+
+bool SubViewsChanged = false;

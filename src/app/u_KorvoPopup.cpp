@@ -1,0 +1,145 @@
+// The popup menu's enabling rule and the sub-view commands: fold a range into a view, unfold
+// it, enter and leave views, rename headers. The tree operations are the viewer's; these
+// decide when they run and keep scroll position, caption and the side file's flag in step.
+#include "app/u_Korvo.h"
+
+#include "app/uPaintBox.h"
+#include "app/uSideFile.h"
+#include "model/uBlock.h"
+#include "render/Replay.h"
+#include "view/uViewer.h"
+
+#include <QMenu>
+
+static bool IsViewBlock(pBlockInfo B) { return IsSubViewTyp(B->Typ); }
+
+void TfrmKorvo::PopupMenuPopup() {
+  pBlockInfo S = Cursor.pStart, E = Cursor.pEnde;
+  const bool selected = S != nullptr;
+  const bool single = selected && S == E;
+  const bool wholeView =
+      selected && ActView && S == ActView->Sub && E == TBlock::LastSub(ActView);
+  pItmSubViewCreate->setEnabled(selected && !(single && S->Typ == btSubViewFix) && !wholeView);
+  pItmSubViewDestroy->setEnabled(single && S->Typ == btSubViewFix &&
+                                 !S->Flags.has(fl_AutoSubFix));
+  pItmSubViewSetHeader->setEnabled(ActView && (!selected || single));
+  pItmSubViewEnter->setEnabled(selected &&
+                               (pItmSubViewCreate->isEnabled() || S->Typ == btSubViewFix));
+  pItmHighlightOn->setEnabled(selected && !S->FlagsRun.has(flHighlight));
+  pItmHighlightOff->setEnabled(selected && S->FlagsRun.has(flHighlight));
+  const bool prev = selected && S->Prev && S->Prev->Typ != btUnit && S->Prev->Typ != btProc;
+  pItmHighlightPrevOn->setEnabled(prev);
+  pItmHighlightPrevOff->setEnabled(prev);
+  pItmHighlightAllOff->setEnabled(ActView != nullptr);
+  pItmSearchText->setEnabled(ActView != nullptr);
+  pItmCopyText->setEnabled(single);
+
+  pItmSubViewEnter->setText(single && IsViewBlock(S) ? QStringLiteral("SubView Enter")
+                                                     : QStringLiteral("SubView Enter as"));
+  pItmSubViewSetHeader->setText(selected && IsViewBlock(S)
+                                    ? QStringLiteral("SubView Set Header")
+                                    : QStringLiteral("ActView Set Header"));
+  pItmSubViewLeave->setText(!ActView || ActView->Typ == btMain ? QStringLiteral("Exit Korvo")
+                                                               : QStringLiteral("SubView Leave"));
+}
+
+void TfrmKorvo::showPopup(QPoint At) {
+  PopupMenuPopup();
+  PopupMenu->popup(PaintBox->mapToGlobal(At));
+}
+
+void TfrmKorvo::showViewCaption() {
+  setWindowTitle(SourceDoc.Caption + QStringLiteral("  ->  ") + ActView->SubInfo.Header);
+}
+
+// Automatic views inside Range give their content to the view about to be made.
+void TfrmKorvo::dissolveAutoViews(const tCursorBlock& Range) {
+  TBlock::ForRange(Range, [](pBlockInfo B) {
+    if (B->Typ == btSubViewAuto) TViewer::SubViewDissolve(B);
+  });
+}
+
+void TfrmKorvo::pItmSubViewCreateClick() {
+  pBlockInfo S = Cursor.pStart;
+  if (S->Typ == btThen || S->Typ == btElse) {
+    const QString kind = TBlock::TypName(S->Typ).mid(2);
+    dialogs_->ShowMessage(QStringLiteral("Sorry, a SubView of Type \"") + kind +
+                          QStringLiteral("\" cannot be created.\r\nYou can use\r\n\r\n"
+                                         "  - \"SubView Enter as\"\r\n\r\n"
+                                         "  - \"SubView Create\" for inner Blocks"));
+    return;
+  }
+  if (S == Cursor.pEnde && S->Typ == btSubViewAuto) {
+    S->Typ = btSubViewFix;
+    RefreshView();
+  } else {
+    const tCursorBlock R = Cursor;
+    TViewer::UnwrapCursor(Cursor);
+    dissolveAutoViews(R);
+    const int32_t P = ScrollPos();
+    TViewer::SubViewCreate(Cursor, btSubViewFix);
+    RefreshView();
+    if (P > Cursor.pStart->Rect.Top) SetScrollPos(Cursor.pStart->Rect.Top);
+  }
+  SubViewsChanged = true;
+}
+
+void TfrmKorvo::pItmSubViewDestroyClick() {
+  TViewer::SubViewDestroy(Cursor.pStart);
+  RefreshView();
+  SubViewsChanged = true;
+}
+
+void TfrmKorvo::pItmSubViewEnterClick() {
+  const tCursorBlock R = Cursor;
+  pBlockInfo S = Cursor.pStart;
+  const bool isView = S == Cursor.pEnde && (IsViewBlock(S) || S->Typ == btMain);
+  if (!isView) {
+    TViewer::UnwrapCursor(Cursor);
+    dissolveAutoViews(R);
+    TViewer::SubViewCreate(Cursor, btSubViewTmp);
+  }
+  int32_t P = ScrollPos();
+  TViewer::EnterView(Cursor.pStart, P);
+  RefreshView();
+  showViewCaption();
+  SetScrollPos(P);
+}
+
+void TfrmKorvo::pItmSubViewLeaveClick() {
+  if (!ActView || ActView->Typ == btMain) {
+    close();
+    return;
+  }
+  // Wiped at once, so the old view does not stand while the new one is laid out.
+  PaintBox->ShowNotice(ToQColor(FrameColor));
+  int32_t P = ScrollPos();
+  pBlockInfo L = ActView;
+  TViewer::LeaveView(P);
+  if (L->Typ == btSubViewTmp) {
+    TViewer::UnwrapCursor(Cursor);
+    TViewer::SubViewDestroy(L);
+  }
+  RefreshView();
+  showViewCaption();
+  SetScrollPos(P);
+}
+
+void TfrmKorvo::pItmSubViewSetHeaderClick() {
+  pBlockInfo S = Cursor.pStart;
+  if (S && IsViewBlock(S)) {
+    const QString answer = dialogs_->InputBox(QStringLiteral("Set header for selected SubView"),
+                                              QString(), S->SubInfo.Header);
+    if (answer == S->SubInfo.Header) return;
+    S->SubInfo.Header = answer;
+    RefreshView();
+    if (!S->Flags.has(fl_AutoSubFix)) SubViewsChanged = true;
+  } else {
+    const QString answer = dialogs_->InputBox(QStringLiteral("Set header for actual SubView"),
+                                              QString(), ActView->SubInfo.Header);
+    if (answer == ActView->SubInfo.Header) return;
+    ActView->SubInfo.Header = answer;
+    showViewCaption();
+    if (!ActView->Flags.has(fl_AutoSubFix)) SubViewsChanged = true;
+  }
+}

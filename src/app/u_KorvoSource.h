@@ -1,0 +1,50 @@
+// u_KorvoSource: the program's spine — the command line, the batch mode, and opening and
+// loading sources. The batch mode runs these steps alone; the main window joins in through
+// ISourceWindow (caption, menus, the view), so that every way into a source takes one road.
+//
+// OpenSource and LoadSource end the program on a failure, as the command line and the batch
+// mode want. Their ...OrThrow twins throw EFatal instead: the window opens through them, so
+// that a file dropped or chosen in the running viewer that fails is reported and the window
+// goes on without a source.
+#pragma once
+
+#include "model/uGlobalData.h"
+
+#include <QStringList>
+
+extern bool BatchMode;
+extern int StartParamCount;
+extern QString StartParams[3];
+
+extern bool Loading;
+extern bool FromClip;
+extern bool ActivateBusy;
+
+// The program's arguments, parameter 0 being the program path.
+extern QStringList ProgramArgs;
+inline int ParamCount() { return int(ProgramArgs.size()) - 1; }
+inline QString ParamStr(int i) { return i >= 0 && i < ProgramArgs.size() ? ProgramArgs[i] : QString(); }
+
+bool IsBatchCommandLine();
+void SaveCommandLine();
+void RunBatch();
+// Name made absolute against the current directory.
+QString AbsoluteFileName(const QString& Name);
+
+// The window's part in opening and loading, in the order the steps run.
+class ISourceWindow {
+ public:
+  virtual ~ISourceWindow() = default;
+  virtual void LanguageChosen(tLanguage Lang) = 0;  // the Pascal-only menu item
+  virtual void SourceOpened() = 0;   // caption, scroll position, mouse, menu states
+  virtual void ParseStarting() = 0;  // the "Loading..." notice
+  virtual void SourceParsed() = 0;   // caption, the new view, its first layout
+};
+// Nil in the batch mode and in tools.
+extern ISourceWindow* SourceWindow;
+
+void SetLanguage(tLanguage Lang);
+void OpenSourceOrThrow(const QString& FileName);
+void LoadSourceOrThrow();
+void OpenSource(const QString& FileName);
+void LoadSource();
