@@ -63,7 +63,7 @@ QStringList TRecentFiles::Files() const {
   return existing;
 }
 
-void TRecentFiles::ShowIn(QAction* const (&Items)[RecentCount], QAction* Separator) const {
+void TRecentFiles::ShowIn(const tRecentItems& Items, QAction* Separator) const {
   const QStringList files = Files();
   for (int i = 0; i < RecentCount; ++i) {
     const bool used = i < files.size();

@@ -6,10 +6,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 
 class QAction;
 
 constexpr int RecentCount = 6;
+using tRecentItems = std::array<QAction*, RecentCount>;
 
 class TRecentFiles {
  public:
@@ -23,7 +25,7 @@ class TRecentFiles {
 
   // Fills the six menu entries: one per file with "&1 " and the path as caption and the path
   // as hint (status tip); the others and the separator after them hidden and disabled.
-  void ShowIn(QAction* const (&Items)[RecentCount], QAction* Separator) const;
+  void ShowIn(const tRecentItems& Items, QAction* Separator) const;
 
  private:
   QStringList files_;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "app/IDialogs.h"
+#include "app/uRecentFiles.h"
 #include "app/u_KorvoSource.h"
 #include "render/QtTextMetrics.h"
 #include "settings/UtilitiesDx.h"
@@ -26,6 +27,8 @@ class QFrame;
 class QMenu;
 class QScrollBar;
 class TPaintBox;
+class THostLink;
+class TWidgetHostWindow;
 
 constexpr TColor clWindowText = TColor(0xFF000008);
 
@@ -65,6 +68,11 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   void updateActions();
   void RunCommand(const std::function<void()>& Command);
   void mItmFileExitClick();
+  // Sender nil (the key F1): modal; the menu item: beside the window.
+  void mItmHelpHelpClick(QObject* Sender);
+  void helpFromMenu();
+  void helpByKey();
+  void mItmHelpInfoClick();
 
   // ---- u_KorvoOpen.cpp ----
   void LanguageChosen(tLanguage Lang) override;
@@ -77,6 +85,12 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   void EnterNoSource();
   void mItmFileOpenClick();
   void mItmFileOpenClipClick();
+  // The entry's hint (status tip) names the file.
+  void mItmFileRecentClick(QAction* Entry);
+  tRecentItems recentItems() const {
+    return {mItmFileRecent0, mItmFileRecent1, mItmFileRecent2,
+            mItmFileRecent3, mItmFileRecent4, mItmFileRecent5};
+  }
   void ApplicationEventsActivate();
 
   // ---- u_KorvoPaint.cpp ----
@@ -164,6 +178,13 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   QAction* mItmFileOpenClip = nullptr;
   QAction* mItmFileSaveOne = nullptr;
   QAction* mItmFileSaveAll = nullptr;
+  QAction* mItmFileRecent0 = nullptr;
+  QAction* mItmFileRecent1 = nullptr;
+  QAction* mItmFileRecent2 = nullptr;
+  QAction* mItmFileRecent3 = nullptr;
+  QAction* mItmFileRecent4 = nullptr;
+  QAction* mItmFileRecent5 = nullptr;
+  QAction* N5 = nullptr;
   QAction* mItmFileExit = nullptr;
   QAction* mItmViewMenu = nullptr;
   QAction* mItmViewFullScreen = nullptr;
@@ -196,6 +217,10 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   TColor fontColor_ = clWindowText;
   int32_t fontHeight_ = -18;
   std::unique_ptr<TQtTextMetrics> metrics_;
+  TRecentFiles recent_;
+  // The host link: from StartAfterCreate on, when the window and its panel exist.
+  std::unique_ptr<TWidgetHostWindow> hostWindow_;
+  std::unique_ptr<THostLink> hostLink_;
 
   bool resizeAttached_ = true;      // until FormClose
   bool mouseAttached_ = false;      // while a source is loaded

@@ -45,6 +45,8 @@ bool TfrmKorvo::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
       {Qt::Key_Minus, Keypad, Ctrl, false, &TfrmKorvo::widthShrink},
       {Qt::Key_Plus, Keypad | Ctrl, None, false, &TfrmKorvo::fontGrow},
       {Qt::Key_Minus, Keypad | Ctrl, None, false, &TfrmKorvo::fontShrink},
+      {Qt::Key_F1, Shift, None, true, &TfrmKorvo::mItmHelpInfoClick},
+      {Qt::Key_F1, None, Shift, true, &TfrmKorvo::helpByKey},
       {Qt::Key_F4, Alt, None, true, &TfrmKorvo::mItmFileExitClick},
       {Qt::Key_F4, Ctrl, Alt, true, &TfrmKorvo::mItmFileOpenClipClick},
       {Qt::Key_F4, None, Alt | Ctrl, true, &TfrmKorvo::mItmFileOpenClick},

@@ -4,6 +4,7 @@
 
 #include "app/uPaintBox.h"
 #include "app/uPrivateFolder.h"
+#include "model/SaveFile.h"
 #include "model/uSourceText.h"
 #include "render/Replay.h"
 #include "view/uViewer.h"
@@ -11,10 +12,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QDropEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScrollBar>
 
 static const QString CaptionPrefix = QStringLiteral("Korvo 2.0.0 :   ");
@@ -61,6 +62,11 @@ void TfrmKorvo::SourceParsed() {
   TViewer::Reset();
   RefreshView();
   unsetCursor();
+  // The clipboard's copy is no file the user would open again.
+  if (!FromClip) {
+    recent_.Add(QDir::current().absoluteFilePath(SourceDoc.Name));
+    recent_.ShowIn(recentItems(), N5);
+  }
 }
 
 bool TfrmKorvo::OpenInWindow(const QString& FileName, const std::function<void()>& BeforeLoad) {
@@ -123,13 +129,15 @@ void TfrmKorvo::mItmFileOpenClipClick() {
   const QString path = PrivateFolder() + QStringLiteral("/KorvoFromClip.pas");
   QByteArray bytes;
   for (const QString& line : ClipboardLines(clip->text())) bytes += line.toUtf8() + "\r\n";
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-      !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit())
+  QString problem;
+  if (!SaveFileAtomically(path, bytes, problem))
     throw std::runtime_error(
-        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+        QStringLiteral("Cannot write \"%1\": %2").arg(path, problem).toStdString());
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   OpenInWindow(path, [] { FromClip = true; });
 }
+
+void TfrmKorvo::mItmFileRecentClick(QAction* Entry) { OpenInWindow(Entry->statusTip()); }
 
 void TfrmKorvo::dragEnterEvent(QDragEnterEvent* Event) {
   for (const QUrl& url : Event->mimeData()->urls())

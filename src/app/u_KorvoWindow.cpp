@@ -2,8 +2,10 @@
 // enabled and checked state; RunCommand.
 #include "app/u_Korvo.h"
 
+#include "app/uHostLink.h"
 #include "app/uPaintBox.h"
 #include "app/u_KorvoPlacement.h"
+#include "app/ufKorvoHelp.h"
 #include "scan/uScan.h"
 #include "settings/IniReg.h"
 #include "view/uViewer.h"
@@ -15,6 +17,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <cstdio>
 
 TfrmKorvo* frmKorvo = nullptr;
 
@@ -86,13 +89,13 @@ void TfrmKorvo::createActions() {
       {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileSaveOne, "mItmFileSaveOne", "Save View           F2", Disabled, nullptr},
       {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileSaveAll, "mItmFileSaveAll", "Save all        Ctrl-F2", Disabled, nullptr},
       {&TfrmKorvo::mItmFile, nullptr, "N7", "-", Plain, nullptr},
-      {&TfrmKorvo::mItmFile, nullptr, "mItmFileRecent0", "", Disabled | Hidden, nullptr},
-      {&TfrmKorvo::mItmFile, nullptr, "mItmFileRecent1", "", Disabled | Hidden, nullptr},
-      {&TfrmKorvo::mItmFile, nullptr, "mItmFileRecent2", "", Disabled | Hidden, nullptr},
-      {&TfrmKorvo::mItmFile, nullptr, "mItmFileRecent3", "", Disabled | Hidden, nullptr},
-      {&TfrmKorvo::mItmFile, nullptr, "mItmFileRecent4", "", Disabled | Hidden, nullptr},
-      {&TfrmKorvo::mItmFile, nullptr, "mItmFileRecent5", "", Disabled | Hidden, nullptr},
-      {&TfrmKorvo::mItmFile, nullptr, "N5", "-", Hidden, nullptr},
+      {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileRecent0, "mItmFileRecent0", "", Disabled | Hidden, nullptr},
+      {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileRecent1, "mItmFileRecent1", "", Disabled | Hidden, nullptr},
+      {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileRecent2, "mItmFileRecent2", "", Disabled | Hidden, nullptr},
+      {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileRecent3, "mItmFileRecent3", "", Disabled | Hidden, nullptr},
+      {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileRecent4, "mItmFileRecent4", "", Disabled | Hidden, nullptr},
+      {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileRecent5, "mItmFileRecent5", "", Disabled | Hidden, nullptr},
+      {&TfrmKorvo::mItmFile, &TfrmKorvo::N5, "N5", "-", Hidden, nullptr},
       {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileExit, "mItmFileExit", "Exit         Alt-F4", Plain, &TfrmKorvo::mItmFileExitClick},
       {&TfrmKorvo::mItmView, &TfrmKorvo::mItmViewMenu, "mItmViewMenu", "Menu             F10", Checkable | Checked, &TfrmKorvo::mItmViewMenuClick},
       {&TfrmKorvo::mItmView, &TfrmKorvo::mItmViewFullScreen, "mItmViewFullScreen", "Full Screen    F12", Checkable, &TfrmKorvo::mItmViewFullScreenClick},
@@ -105,8 +108,8 @@ void TfrmKorvo::createActions() {
       {&TfrmKorvo::mItmOptions, &TfrmKorvo::mItmOptionsSaveGlobal, "mItmOptionsSaveGlobal", "Save global Options                 Shift-F11", Plain, &TfrmKorvo::mItmOptionsSaveGlobalClick},
       {&TfrmKorvo::mItmOptions, nullptr, "N4", "-", Plain, nullptr},
       {&TfrmKorvo::mItmOptions, &TfrmKorvo::mItmOptionsSaveSubViewsLocal, "mItmOptionsSaveSubViewsLocal", "Save Project-SubViews local     Ctrl-F11", Checkable | Disabled, nullptr},
-      {&TfrmKorvo::mItmHelp, &TfrmKorvo::mItmHelpHelp, "mItmHelpHelp", "Help                F1", Plain, nullptr},
-      {&TfrmKorvo::mItmHelp, &TfrmKorvo::mItmHelpInfo, "mItmHelpInfo", "Info        Shift-F1", Plain, nullptr},
+      {&TfrmKorvo::mItmHelp, &TfrmKorvo::mItmHelpHelp, "mItmHelpHelp", "Help                F1", Plain, &TfrmKorvo::helpFromMenu},
+      {&TfrmKorvo::mItmHelp, &TfrmKorvo::mItmHelpInfo, "mItmHelpInfo", "Info        Shift-F1", Plain, &TfrmKorvo::mItmHelpInfoClick},
       {&TfrmKorvo::PopupMenu, &TfrmKorvo::pItmSubViewLeave, "pItmSubViewLeave", "", Plain, &TfrmKorvo::pItmSubViewLeaveClick},
       {&TfrmKorvo::PopupMenu, &TfrmKorvo::pItmSubViewEnter, "pItmSubViewEnter", "SubView Enter", Plain, &TfrmKorvo::pItmSubViewEnterClick},
       {&TfrmKorvo::PopupMenu, nullptr, "N1", "-", Plain, nullptr},
@@ -146,6 +149,11 @@ void TfrmKorvo::createActions() {
       });
     menu->addAction(a);
   }
+  for (QAction* a : recentItems())
+    connect(a, &QAction::triggered, this,
+            [this, a] { RunCommand([this, a] { mItmFileRecentClick(a); }); });
+  // Files deleted since the list was shown drop out.
+  connect(mItmFile, &QMenu::aboutToShow, this, [this] { recent_.ShowIn(recentItems(), N5); });
 }
 
 void TfrmKorvo::createPaintArea() {
@@ -196,6 +204,8 @@ void TfrmKorvo::FormCreate() {
   }
   readSettings();
   applyColor();
+  recent_.Load();
+  recent_.ShowIn(recentItems(), N5);
   // The display list needs no retries: it holds no pixels.
   const QScreen* screen = QGuiApplication::primaryScreen();
   OffBitmap.SetWidth(std::min(screen ? screen->geometry().width() : 1920, 1920));
@@ -237,6 +247,11 @@ void TfrmKorvo::StartAfterCreate() {
       RunCommand([this] { ApplicationEventsActivate(); });
   });
   activationAttached_ = true;
+  hostWindow_ = std::make_unique<TWidgetHostWindow>(this, Panel);
+  hostLink_ = std::make_unique<THostLink>(*hostWindow_);
+  if (!hostLink_->Listen())
+    std::fprintf(stderr, "korvo: no host link: %s cannot be made private\n",
+                 qPrintable(hostLink_->SocketPath()));
   if (StartParamCount > 0) {
     show();
     // The command line keeps the program's rule: a source that fails ends it.
@@ -259,6 +274,19 @@ void TfrmKorvo::FormClose() {
 }
 
 void TfrmKorvo::mItmFileExitClick() { close(); }
+
+// ---- Help and Info ----
+
+void TfrmKorvo::mItmHelpHelpClick(QObject* Sender) {
+  // From the menu the viewer stays usable beside the help; the key F1 shows it modal.
+  ShowKorvoHelp(this, *dialogs_, Sender == nullptr);
+}
+
+void TfrmKorvo::helpFromMenu() { mItmHelpHelpClick(mItmHelpHelp); }
+
+void TfrmKorvo::helpByKey() { mItmHelpHelpClick(nullptr); }
+
+void TfrmKorvo::mItmHelpInfoClick() { ShowKorvoInfo(*dialogs_); }
 
 void TfrmKorvo::RunCommand(const std::function<void()>& Command) {
   if (ending_) return;

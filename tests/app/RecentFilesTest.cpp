@@ -88,8 +88,8 @@ TEST_F(RecentFiles, AnUnwritableStoreKeepsTheListOfTheRun) {
 TEST_F(RecentFiles, FillsTheMenuEntriesWithTheFilesAndHidesTheRest) {
   QAction items[RecentCount];
   QAction separator;
-  QAction* const entries[RecentCount] = {&items[0], &items[1], &items[2],
-                                         &items[3], &items[4], &items[5]};
+  const tRecentItems entries = {&items[0], &items[1], &items[2],
+                                &items[3], &items[4], &items[5]};
   TRecentFiles recent;
   recent.Load();
   recent.ShowIn(entries, &separator);

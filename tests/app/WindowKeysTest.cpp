@@ -50,6 +50,19 @@ TEST_F(WindowKeys, KeyMap) {
       {"Ctrl+F4 before a load opens the clipboard", Qt::Key_F4, Ctrl, false,
        [](WindowKeys&) { QGuiApplication::clipboard()->setText("program P;\nbegin\nend."); },
        [](WindowKeys&) { EXPECT_EQ(SourceDoc.Name, QStringLiteral("KorvoFromClip.pas")); }},
+      {"Shift+F1 before a load shows the info", Qt::Key_F1, Shift, false, nullptr,
+       [](WindowKeys& t) {
+         const QStringList shown = t.Dialogs->Texts(TScriptedDialogs::dkInformation);
+         ASSERT_EQ(shown.size(), 1);
+         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Korvo 2.0.0 \r\n\r\nmailto: ")));
+       }},
+      // The test program has no manual beside it.
+      {"F1 before a load looks for the manual", Qt::Key_F1, NoMod, false, nullptr,
+       [](WindowKeys& t) {
+         EXPECT_EQ(t.Dialogs->Texts(TScriptedDialogs::dkMessage),
+                   QStringList{QStringLiteral("Hilfe \"") + ExeDir +
+                               QStringLiteral("KorvoHelp.txt\" nicht gefunden")});
+       }},
       {"Alt+F4 closes", Qt::Key_F4, Alt, false, nullptr,
        [](WindowKeys& t) { EXPECT_FALSE(t.Window->isVisible()); }},
       {"Ctrl+Alt+F4 closes too", Qt::Key_F4, Ctrl | Alt, true, nullptr,

@@ -10,13 +10,13 @@ namespace {
 
 struct MenuRow {
   const char* name;
-  const char* caption;
+  QString caption;
   bool checkable, checked, enabled, visible;
 };
 
 void ExpectMenu(KorvoWindowTest* t, const QAction* a, const MenuRow& r, const char* when) {
   ASSERT_TRUE(a) << r.name;
-  EXPECT_EQ(a->text(), QString::fromLatin1(r.caption)) << r.name << " " << when;
+  EXPECT_EQ(a->text(), r.caption) << r.name << " " << when;
   EXPECT_EQ(a->isCheckable(), r.checkable) << r.name << " " << when;
   EXPECT_EQ(a->isChecked(), r.checked) << r.name << " " << when;
   EXPECT_EQ(a->isEnabled(), r.enabled) << r.name << " " << when;
@@ -44,6 +44,8 @@ TEST_F(WindowMenus, ItemsBeforeAndAfterALoad) {
   for (const bool loaded : {false, true}) {
     const char* when = loaded ? "after a load" : "before a load";
     if (loaded) Open(Write("Demo.pas", DemoUnit));
+    // The file opened last is the first of the recent files.
+    const QString recent0 = loaded ? QStringLiteral("&1 ") + Path(QStringLiteral("Demo.pas")) : QString();
     ExpectRows({{"mItmFile", "File    ", false, false, true, true},
                 {"mItmView", "View    ", false, false, true, true},
                 {"mItmOptions", "Options ", false, false, true, true},
@@ -55,13 +57,13 @@ TEST_F(WindowMenus, ItemsBeforeAndAfterALoad) {
                 {"mItmFileSaveOne", "Save View           F2", false, false, loaded, true},
                 {"mItmFileSaveAll", "Save all        Ctrl-F2", false, false, loaded, true},
                 {"N7", "-", false, false, true, true},
-                {"mItmFileRecent0", "", false, false, false, false},
+                {"mItmFileRecent0", recent0, false, false, loaded, loaded},
                 {"mItmFileRecent1", "", false, false, false, false},
                 {"mItmFileRecent2", "", false, false, false, false},
                 {"mItmFileRecent3", "", false, false, false, false},
                 {"mItmFileRecent4", "", false, false, false, false},
                 {"mItmFileRecent5", "", false, false, false, false},
-                {"N5", "-", false, false, false, false},  // Qt disables what it hides
+                {"N5", "-", false, false, loaded, loaded},  // Qt disables what it hides
                 {"mItmFileExit", "Exit         Alt-F4", false, false, true, true}},
                QStringLiteral("mItmFile"), when);
     ExpectRows({{"mItmViewMenu", "Menu             F10", true, true, true, true},
