@@ -60,8 +60,8 @@ static void FrameRect(QPainter& Painter, const QRect& R, const QColor& Color) {
 void TPaintBox::PaintBoxPaint(QPainter& Painter) {
   const int32_t H = height();
   const int32_t P = scrollBar_.value();
-  // What the diagram does not cover (before the first source) stays the background.
-  Painter.fillRect(rect(), ToQColor(BackColor));
+  // Without a diagram the box shows the diagram's background; a diagram paints its own.
+  if (OffBitmap.Ops().empty() || ViewWidth != width()) Painter.fillRect(rect(), ToQColor(BackColor));
   // The band is laid out for ViewWidth; stretched only in the moment between a resize and
   // its new layout.
   if (ViewWidth > 0 && ViewWidth != width()) Painter.scale(double(width()) / ViewWidth, 1.0);
