@@ -9,10 +9,9 @@
 #include "view/uViewer.h"
 
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QMenuBar>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
 #include <QScrollBar>

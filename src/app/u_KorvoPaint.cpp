@@ -6,7 +6,6 @@
 #include "app/uPaintBox.h"
 #include "view/uViewer.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QScrollBar>
 
