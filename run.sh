@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, checks FILE (default: a bundled example) in the batch
-# mode and shows its structograms. Without a display the views are rendered to out/ as PNG
-# files; with one the viewer starts.
+# mode and shows its structograms: with a display the viewer starts on it; without one the
+# views are rendered to out/ as PNG files.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 file="$(realpath -m "${1:-$here/examples/Shapes.pas}")"
@@ -27,8 +27,7 @@ render_to_out() {
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: rendering the views to pictures instead of starting the viewer."
+  render_to_out
 else
-  # The viewer's window does not exist yet; until it does, the pictures stand in for it.
-  echo "The viewer's window comes later; rendering the views to pictures meanwhile."
+  exec "$here/build/run/src/app/korvo" "$file"
 fi
-render_to_out

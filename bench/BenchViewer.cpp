@@ -1,27 +1,13 @@
 // TViewer::Paint of one view of about 20,000 blocks at width 900 with fixed metrics, and
 // the memory its display list takes per block.
+#include "GenerateSource.h"
+
 #include "model/uBlock.h"
 #include "model/uSourceText.h"
 #include "scan/uScan.h"
 #include "view/uViewer.h"
 
 #include <benchmark/benchmark.h>
-
-// A program whose main block holds Groups groups of if/else, loops, a comment and a
-// statement: fourteen blocks a group with the then and else parts, all in one view.
-static QByteArray GenerateFlatProgram(int Groups) {
-  QByteArray text = "program Flat;\nbegin\n";
-  for (int i = 0; i < Groups; ++i) {
-    const QByteArray n = QByteArray::number(i);
-    text += "  if Counter" + n + " > Limit then\n    Total := Total + " + n +
-            "\n  else\n    Total := Total - 1;\n"
-            "  while Index < " + n + " do\n    Index := Index + Step; { step " + n + " }\n"
-            "  repeat\n    Dec(Rest);\n  until Rest <= 0;\n"
-            "  // plain comment line number " + n + "\n"
-            "  for J := 0 to " + n + " do\n    Sum := Sum + Values[J] * Weights[J] - Offset;\n";
-  }
-  return text + "end.\n";
-}
 
 static int CountDrawn() {
   int drawn = 0;

@@ -144,3 +144,17 @@ QByteArray GenerateTallProgram(int Count) {
   out.append("end.\n");
   return out;
 }
+
+QByteArray GenerateFlatProgram(int Groups) {
+  QByteArray text = "program Flat;\nbegin\n";
+  for (int i = 0; i < Groups; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    text += "  if Counter" + n + " > Limit then\n    Total := Total + " + n +
+            "\n  else\n    Total := Total - 1;\n"
+            "  while Index < " + n + " do\n    Index := Index + Step; { step " + n + " }\n"
+            "  repeat\n    Dec(Rest);\n  until Rest <= 0;\n"
+            "  // plain comment line number " + n + "\n"
+            "  for J := 0 to " + n + " do\n    Sum := Sum + Values[J] * Weights[J] - Offset;\n";
+  }
+  return text + "end.\n";
+}

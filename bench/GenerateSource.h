@@ -9,3 +9,7 @@ QByteArray GenerateCSource(qsizetype TargetBytes);
 // A program of one main block: nested loops, conditions, comments and long lines, repeated
 // Count times; its view is about 351 pixels tall per repetition at 80 characters.
 QByteArray GenerateTallProgram(int Count);
+
+// A program whose main block holds Groups groups of if/else, loops, a comment and a
+// statement: fourteen blocks a group with the then and else parts, all in one view.
+QByteArray GenerateFlatProgram(int Groups);

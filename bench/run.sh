@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Release build of the benchmarks, then: the benchmark program, the whole batch run
-# `korvo FILE -b` on a generated 20 MB unit, and `korvo-cli export` of a view about 150,000
-# pixels tall to PNG and to BMP, each with its wall time and peak memory.
+# Release build of the benchmarks, then: the benchmark programs (core, and the window on the
+# offscreen platform), the whole batch run `korvo FILE -b` on a generated 20 MB unit, and
+# `korvo-cli export` of a view about 150,000 pixels tall to PNG and to BMP, each with its wall
+# time and peak memory, and the resident memory of the viewer's window with no source.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
@@ -9,6 +10,7 @@ korvo_install_packages
 cmake --preset release >/dev/null
 cmake --build build/release -j "$(nproc)"
 build/release/bench/korvo_bench "$@"
+QT_QPA_PLATFORM=offscreen build/release/bench/korvo_bench_window "$@"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 src=$work/Generated.pas
@@ -27,3 +29,9 @@ read -r w h < <(od -An -tu1 -j16 -N8 "$work/Tall.pas_0_1_main.png" |
   awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
 echo "picture: $w x $h pixels; PNG $(($(stat -c %s "$work/Tall.pas_0_1_main.png") / 1024)) KB," \
   "BMP $(($(stat -c %s "$work/Tall.pas_0_1_main.bmp") / 1024)) KB"
+
+# The window with no source, in an X server of its own, after it has settled.
+XDG_DATA_HOME="$work" XDG_CONFIG_HOME="$work" xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+  bash -c 'build/release/src/app/korvo & pid=$!; sleep 3
+           echo "korvo window, no source: $(grep VmRSS /proc/$pid/status | tr -s " ")"
+           kill $pid; wait $pid 2>/dev/null || true'

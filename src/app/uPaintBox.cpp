@@ -5,8 +5,10 @@
 #include "view/uViewer.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <cstdlib>
 #include <new>
 
 TPaintBox::TPaintBox(QWidget* Parent, const QScrollBar& ScrollBar)
@@ -28,13 +30,22 @@ void TPaintBox::ShowNotice(const QColor& Back, const QString& Text, QPoint At, c
   notice_.Shown = false;
 }
 
-void TPaintBox::paintEvent(QPaintEvent*) {
+void TPaintBox::ScrollTo(int32_t Top) {
+  const int32_t dy = shownTop_ - Top;
+  shownTop_ = Top;
+  if (dy != 0 && std::abs(dy) < height() && (ViewWidth == width() || ViewWidth <= 0))
+    scroll(0, dy);
+  else
+    update();
+}
+
+void TPaintBox::paintEvent(QPaintEvent* Event) {
   QPainter painter(this);
   try {
     if (notice_.Shown)
       PaintNotice(painter);
     else
-      PaintBoxPaint(painter);
+      PaintBoxPaint(painter, Event->rect());
   } catch (const std::bad_alloc&) {
     FatalError(errOutOfMemory, QString());
   }
@@ -57,15 +68,21 @@ static void FrameRect(QPainter& Painter, const QRect& R, const QColor& Color) {
   Painter.fillRect(QRect(R.right(), R.top(), 1, R.height()), Color);
 }
 
-void TPaintBox::PaintBoxPaint(QPainter& Painter) {
-  const int32_t H = height();
+void TPaintBox::PaintBoxPaint(QPainter& Painter, const QRect& Exposed) {
   const int32_t P = scrollBar_.value();
-  // What the diagram does not cover (before the first source) stays the background.
-  Painter.fillRect(rect(), ToQColor(BackColor));
+  shownTop_ = P;
+  // Without a diagram the box shows the diagram's background; a diagram paints its own.
+  if (OffBitmap.Ops().empty() || ViewWidth != width()) Painter.fillRect(rect(), ToQColor(BackColor));
   // The band is laid out for ViewWidth; stretched only in the moment between a resize and
   // its new layout.
   if (ViewWidth > 0 && ViewWidth != width()) Painter.scale(double(width()) / ViewWidth, 1.0);
-  if (metrics_) ReplayBand(OffBitmap, *metrics_, Painter, P, H);
+  if (metrics_) {
+    // Only the rows the event exposes; the painter clips to them.
+    Painter.save();
+    Painter.translate(0, Exposed.top());
+    ReplayBand(OffBitmap, *metrics_, Painter, P + Exposed.top(), Exposed.height());
+    Painter.restore();
+  }
   if (!Cursor.pStart) return;
   const TRect& s = Cursor.pStart->Rect;
   const QRect frame(QPoint(s.Left + 1, s.Top - P + 1),

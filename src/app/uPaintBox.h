@@ -22,6 +22,10 @@ class TPaintBox final : public QWidget {
   // The fonts of the replay; nothing of the diagram is drawn without them.
   void SetMetrics(const TQtTextMetrics* Metrics) { metrics_ = Metrics; }
 
+  // Shows the band from diagram row Top on: what stays in sight moves with a pixel copy, and
+  // only the rows that come into sight are replayed.
+  void ScrollTo(int32_t Top);
+
   // A press in paint-box coordinates; Double for the second press of a double click.
   std::function<void(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, QPoint At,
                      bool Double)>
@@ -39,11 +43,12 @@ class TPaintBox final : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
  private:
-  void PaintBoxPaint(QPainter& Painter);
+  void PaintBoxPaint(QPainter& Painter, const QRect& Exposed);
   void PaintNotice(QPainter& Painter);
 
   const QScrollBar& scrollBar_;
   const TQtTextMetrics* metrics_ = nullptr;
+  int32_t shownTop_ = 0;
   struct {
     bool Shown = false;
     QColor Back;

@@ -10,11 +10,10 @@
 #include "view/uViewer.h"
 
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QMenuBar>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
 

@@ -6,7 +6,6 @@
 #include "app/uPaintBox.h"
 #include "view/uViewer.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QScrollBar>
 
@@ -34,7 +33,7 @@ void TfrmKorvo::SetScrollRange() {
   ScrollBar->setPageStep(h * 3 / 4);
 }
 
-void TfrmKorvo::ScrollBarChange() { PaintBox->update(); }
+void TfrmKorvo::ScrollBarChange() { PaintBox->ScrollTo(ScrollPos()); }
 
 // The controls keep the distances of the designed window to its edges: the paint box 1 from
 // the panel's top and left, the scroll bar beside it.

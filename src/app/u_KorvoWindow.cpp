@@ -135,9 +135,11 @@ void TfrmKorvo::createActions() {
       pItmHighlight->menuAction()->setObjectName(QString::fromLatin1(r.Name));
       continue;
     }
-    QAction* a = new QAction(QString::fromLatin1(r.Caption), menu);
+    // A caption "-" is a separator, which Qt draws as a line without a text.
+    const bool separator = qstrcmp(r.Caption, "-") == 0;
+    QAction* a = new QAction(separator ? QString() : QString::fromLatin1(r.Caption), menu);
     a->setObjectName(QString::fromLatin1(r.Name));
-    a->setSeparator(qstrcmp(r.Caption, "-") == 0);
+    a->setSeparator(separator);
     a->setCheckable(r.Flags & Checkable);
     a->setChecked(r.Flags & Checked);
     a->setEnabled(!(r.Flags & Disabled));

@@ -1,5 +1,7 @@
 #include "render/QtTextMetrics.h"
 
+#include <QFontInfo>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -25,11 +27,30 @@ const TQtTextMetrics::tFace& TQtTextMetrics::Face(int32_t FontHeight) const {
   font.setStyleHint(QFont::TypeWriter);
   font.setHintingPreference(QFont::PreferFullHinting);
   font.setKerning(false);
-  return faces_.emplace(FontHeight, tFace{font, QFontMetrics(font)}).first->second;
+  tFace face{font, QFontMetrics(font), QFontInfo(font).fixedPitch(), {}};
+  face.Advances.fill(-1);
+  return faces_.emplace(FontHeight, std::move(face)).first->second;
 }
 
 int32_t TQtTextMetrics::TextWidth(QStringView Text, int32_t FontHeight) const {
-  return Face(FontHeight).Metrics.horizontalAdvance(DrawableText(Text));
+  const tFace& face = Face(FontHeight);
+  if (face.FixedPitch) {
+    int32_t width = 0;
+    bool simple = true;
+    for (QChar c : Text) {
+      const char16_t u = c.unicode();
+      // Beyond Latin-1, and the soft hyphen, shaping may differ from the sum.
+      if (u >= 256 || u == 0xAD) {
+        simple = false;
+        break;
+      }
+      int16_t& advance = face.Advances[u];
+      if (advance < 0) advance = int16_t(face.Metrics.horizontalAdvance(IsControl(c) ? QChar(u' ') : c));
+      width += advance;
+    }
+    if (simple) return width;
+  }
+  return face.Metrics.horizontalAdvance(DrawableText(Text));
 }
 
 int32_t TQtTextMetrics::TextHeight(QStringView, int32_t FontHeight) const {

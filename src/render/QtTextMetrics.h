@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <array>
 #include <unordered_map>
 
 inline constexpr const char* DiagramFontFamily = "Courier New";
@@ -37,6 +38,10 @@ class TQtTextMetrics final : public ITextMetrics {
   struct tFace {
     QFont Font;
     QFontMetrics Metrics;
+    // A fixed-pitch face measures Latin-1 text as the sum of its characters' advances,
+    // taken once each: shaping every text anew is most of a layout's time.
+    bool FixedPitch = false;
+    mutable std::array<int16_t, 256> Advances;
   };
   const tFace& Face(int32_t FontHeight) const;
 

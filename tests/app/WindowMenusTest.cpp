@@ -16,7 +16,9 @@ struct MenuRow {
 
 void ExpectMenu(KorvoWindowTest* t, const QAction* a, const MenuRow& r, const char* when) {
   ASSERT_TRUE(a) << r.name;
-  EXPECT_EQ(a->text(), r.caption) << r.name << " " << when;
+  const bool separator = r.caption == u"-";
+  EXPECT_EQ(a->isSeparator(), separator) << r.name;
+  EXPECT_EQ(a->text(), separator ? QString() : r.caption) << r.name << " " << when;
   EXPECT_EQ(a->isCheckable(), r.checkable) << r.name << " " << when;
   EXPECT_EQ(a->isChecked(), r.checked) << r.name << " " << when;
   EXPECT_EQ(a->isEnabled(), r.enabled) << r.name << " " << when;

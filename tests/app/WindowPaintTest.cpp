@@ -5,18 +5,31 @@
 #include "render/Replay.h"
 
 #include <QImage>
+#include <QScreen>
 #include <QPainter>
 
 namespace {
 
 // The paint box shows the band of the display list at the scroll position, and the cursor
 // frame, one navy pixel wide, on top.
+// Scrolling moves what stays in sight and replays the rows that come in: the screen shows the
+// same as a paint of the whole box.
 TEST_F(KorvoWindowTest, PaintBoxShowsTheBandAndFramesTheCursor) {
   Open(Write("Long.pas", LongProgram(80)));
-  Scroll()->setValue(250);
   pBlockInfo first = B(3 + 4 * 20), last = B(3 + 4 * 22);
   Select(first, last);
-  const QImage shown = Box()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  Scroll()->setValue(190);
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i) {
+    Key(Qt::Key_Down);
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(Scroll()->value(), 250);
+  const QPoint at = Box()->mapTo(Window.get(), QPoint(0, 0));
+  const QImage shown = Window->screen()
+                           ->grabWindow(Window->winId(), at.x(), at.y(), Box()->width(), Box()->height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shown.size(), Box()->size());
 
   QImage band(Box()->size(), QImage::Format_RGB32);

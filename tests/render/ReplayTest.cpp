@@ -206,3 +206,18 @@ TEST_F(ReplayTest, ReplayLeavesThePainterAsItFoundIt) {
 }
 
 }  // namespace
+
+// The summed advances of a fixed-pitch face give what shaping the whole text gives; text
+// beyond Latin-1 is shaped.
+TEST(QtTextMetrics, WidthsAgreeWithShapedText) {
+  const TQtTextMetrics metrics;
+  ASSERT_TRUE(QFontInfo(metrics.Font(-18)).fixedPitch());
+  for (const QString& text : {QStringLiteral("begin"), QStringLiteral("Total := Total + 1;"),
+                             QStringLiteral("Grüße, Ärger"), QStringLiteral("a\tb"),
+                             QStringLiteral("soft\u00ADhyphen"), QStringLiteral("\u0416\u0418"),
+                             QString()})
+    for (int32_t h : {-18, -11, -30})
+      EXPECT_EQ(metrics.TextWidth(text, h),
+                QFontMetrics(metrics.Font(h)).horizontalAdvance(DrawableText(text)))
+          << text.toStdString() << " at " << h;
+}
