@@ -25,6 +25,7 @@ QString DrawableText(QStringView Text);
 class TQtTextMetrics final : public ITextMetrics {
  public:
   explicit TQtTextMetrics(const QString& Family = QString::fromLatin1(DiagramFontFamily));
+  const QString& Family() const { return family_; }
 
   int32_t TextWidth(QStringView Text, int32_t FontHeight) const override;
   int32_t TextHeight(QStringView Text, int32_t FontHeight) const override;
