@@ -39,7 +39,9 @@ class TPictureWriters {
         metrics_(Metrics),
         report_(Report),
         maxWorkers_(size_t(std::max(1, Options.Workers > 0 ? Options.Workers
-                                                           : QThread::idealThreadCount()))) {}
+                                                           : QThread::idealThreadCount()))) {
+    workers_.reserve(maxWorkers_);
+  }
 
   // Pictures still waiting are dropped; those being written are finished.
   ~TPictureWriters() {
@@ -61,24 +63,25 @@ class TPictureWriters {
   }
 
   // Hands the picture on as soon as fewer than MaxWaiting wait, reporting results meanwhile.
-  void Add(const QString& Path, int32_t Height, std::unique_ptr<TOffBitmap> Picture) {
+  // False, the picture dropped, when a file failed and failures stop the export.
+  bool Add(const QString& Path, int32_t Height, std::unique_ptr<TOffBitmap> Picture) {
     std::unique_lock lock(mutex_);
     ReportUntil(lock, [&] { return waiting_.size() < MaxWaiting; });
+    if (Stopped()) return false;
     tPictureJob job{results_.size(), Path, Height, std::move(Picture)};
     paths_.push_back(Path);
     results_.emplace_back();
-    if (waiting_.size() >= size_t(idle_) && workers_.size() < maxWorkers_ && !StartWorker()) {
-      if (workers_.empty()) {
-        // No thread to be had: this one writes.
-        lock.unlock();
-        QString error = Write(job, metrics_);
-        lock.lock();
-        Done(job.Index, std::move(error));
-        return;
-      }
+    if (waiting_.size() >= size_t(idle_) && workers_.size() < maxWorkers_) StartWorker();
+    if (workers_.empty()) {  // no thread to be had: this one writes
+      lock.unlock();
+      QString error = Write(job, metrics_);
+      lock.lock();
+      Done(job.Index, std::move(error));
+      return !Stopped();
     }
     waiting_.push_back(std::move(job));
     jobReady_.notify_one();
+    return true;
   }
 
   // Waits for the pictures handed on, or with DropWaitingOnes only for those being written,
@@ -90,12 +93,13 @@ class TPictureWriters {
   }
 
  private:
-  bool StartWorker() {
+  bool Stopped() const { return failed_ && options_.AfterFailure == tAfterFailure::Stop; }
+
+  void StartWorker() {
     try {
       workers_.emplace_back([this] { Work(); });
-      return true;
     } catch (const std::system_error&) {
-      return false;
+      // Out of threads: those running go on alone.
     }
   }
 
@@ -117,6 +121,7 @@ class TPictureWriters {
   void Done(size_t Index, QString Error) {
     failed_ = failed_ || !Error.isEmpty();
     results_[Index] = std::move(Error);
+    if (Stopped()) DropWaiting();
     changed_.notify_one();
   }
 
@@ -183,17 +188,14 @@ bool ExportViews(const tExportViewsOptions& Options, const TQtTextMetrics& Metri
                  const std::function<void(const tViewFile&)>& Report) {
   TPictureWriters writers(Options, Metrics, Report);
   const QStringList lines = SourceDoc.Lines;  // shared by every picture
-  const bool stopAtFailure = Options.AfterFailure == tAfterFailure::Stop;
   try {
     TViewer::ForEachViewPainted(Options.Width, [&](pBlockInfo, const QString& Stem,
                                                    int32_t Height) {
-      if (stopAtFailure && writers.Failed()) return false;
       auto picture = std::make_unique<TOffBitmap>();
       OffBitmap.MoveDisplayListTo(*picture);
       picture->ReadLinesFrom(lines);
-      writers.Add(PictureFilePath(Options.Folder, Stem, Options.Format),
-                  Height + RowsBelowDiagram, std::move(picture));
-      return true;
+      return writers.Add(PictureFilePath(Options.Folder, Stem, Options.Format),
+                         Height + RowsBelowDiagram, std::move(picture));
     });
   } catch (const std::bad_alloc&) {
     writers.Finish(true);
@@ -202,6 +204,6 @@ bool ExportViews(const tExportViewsOptions& Options, const TQtTextMetrics& Metri
     writers.Finish(true);
     throw;
   }
-  writers.Finish(stopAtFailure && writers.Failed());
+  writers.Finish(false);
   return !writers.Failed();
 }
