@@ -28,7 +28,8 @@ done
 # A picture's size from its PNG header: width and height, big-endian, at bytes 16 to 23.
 png_size() {
   od -An -tu1 -j16 -N8 "$1" |
-    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
+    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4,
+                 $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
 }
 read -r w h < <(png_size "$work/Tall.pas_0_1_main.png")
 echo "picture: $w x $h pixels; PNG $(($(stat -c %s "$work/Tall.pas_0_1_main.png") / 1024)) KB," \

@@ -99,7 +99,8 @@ TEST_F(ExportViewsTest, PicturesMadeOnWorkersHaveThePixelsOfThoseMadeOnOneThread
       EXPECT_EQ(files[i].Error, QString());
       const QImage one(expected[qsizetype(i)]), many(files[i].Path);
       ASSERT_FALSE(many.isNull());
-      EXPECT_EQ(many.convertToFormat(QImage::Format_RGB32), one.convertToFormat(QImage::Format_RGB32));
+      EXPECT_EQ(many.convertToFormat(QImage::Format_RGB32),
+                one.convertToFormat(QImage::Format_RGB32));
     }
     // The window shows the view it was in, painted again.
     EXPECT_EQ(ActView, TBlock::BlockByNr(0));
@@ -144,7 +145,8 @@ TEST_F(ExportViewsTest, AFileThatCannotBeWrittenIsPassedOverOrStopsSaveAll) {
                         {"stop", tAfterFailure::Stop, 1, false}};
   const QStringList names = [&] {
     QStringList n;
-    for (const QString& path : ExportOnThisThread(Folder(QStringLiteral("names")), tPictureFormat::Png))
+    const QString folder = Folder(QStringLiteral("names"));
+    for (const QString& path : ExportOnThisThread(folder, tPictureFormat::Png))
       n << QFileInfo(path).fileName();
     return n;
   }();
