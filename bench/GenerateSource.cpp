@@ -100,14 +100,16 @@ QByteArray GenerateCSource(qsizetype TargetBytes) {
   return out;
 }
 
-QByteArray GeneratePascalUnit(qsizetype TargetBytes) {
+// Procedures are added while More(procedures so far, text so far) holds.
+template <typename Predicate>
+static QByteArray PascalUnit(qsizetype Reserve, Predicate More) {
   Lcg r;
   QByteArray out;
-  out.reserve(TargetBytes + 4096);
+  out.reserve(Reserve + 4096);
   out.append("unit Generated;\n\ninterface\n\nuses SysUtils, Classes;\n\n"
              "type\n  TItem = class(TObject)\n    Name: string;\n    procedure Run;\n  end;\n\n"
              "implementation\n\n");
-  for (int n = 0; out.size() < TargetBytes; ++n) {
+  for (int n = 0; More(n, out); ++n) {
     out.append("{ Procedure ").append(QByteArray::number(n)).append(" of the generated unit.\n"
                "  Values: the items to add up; Factor scales each of them.\n"
                "  Returns nothing; the result goes to the log. }\n");
@@ -118,6 +120,15 @@ QByteArray GeneratePascalUnit(qsizetype TargetBytes) {
   }
   out.append("end.\n");
   return out;
+}
+
+QByteArray GeneratePascalUnit(qsizetype TargetBytes) {
+  return PascalUnit(TargetBytes,
+                    [&](int, const QByteArray& Out) { return Out.size() < TargetBytes; });
+}
+
+QByteArray GeneratePascalProcedures(int Count) {
+  return PascalUnit(Count * 1024, [&](int N, const QByteArray&) { return N < Count; });
 }
 
 QByteArray GenerateTallProgram(int Count) {

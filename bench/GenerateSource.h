@@ -5,6 +5,9 @@
 #include <QByteArray>
 
 QByteArray GeneratePascalUnit(qsizetype TargetBytes);
+// The same unit with Count procedures: each is a view of its own, so Save all writes Count
+// pictures and a few more.
+QByteArray GeneratePascalProcedures(int Count);
 QByteArray GenerateCSource(qsizetype TargetBytes);
 // A program of one main block: nested loops, conditions, comments and long lines, repeated
 // Count times; its view is about 351 pixels tall per repetition at 80 characters.

@@ -1,5 +1,6 @@
 // korvo_gensource OUT.pas [MEGABYTES]: writes the generated benchmark unit.
 // korvo_gensource --tall REPEATS OUT.pas: writes the tall program of REPEATS sections.
+// korvo_gensource --procs COUNT OUT.pas: writes the unit with COUNT procedures.
 #include "GenerateSource.h"
 
 #include <QFile>
@@ -9,16 +10,21 @@
 
 int main(int argc, char** argv) {
   const bool tall = argc > 1 && std::strcmp(argv[1], "--tall") == 0;
-  if (argc < (tall ? 4 : 2)) {
+  const bool procs = argc > 1 && std::strcmp(argv[1], "--procs") == 0;
+  const bool counted = tall || procs;
+  if (argc < (counted ? 4 : 2)) {
     std::fputs("usage: korvo_gensource OUT.pas [MEGABYTES]\n"
-               "       korvo_gensource --tall REPEATS OUT.pas\n",
+               "       korvo_gensource --tall REPEATS OUT.pas\n"
+               "       korvo_gensource --procs COUNT OUT.pas\n",
                stderr);
     return 1;
   }
-  QFile f(QString::fromLocal8Bit(argv[tall ? 3 : 1]));
+  QFile f(QString::fromLocal8Bit(argv[counted ? 3 : 1]));
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
   if (tall) {
     f.write(GenerateTallProgram(std::atoi(argv[2])));
+  } else if (procs) {
+    f.write(GeneratePascalProcedures(std::atoi(argv[2])));
   } else {
     const qsizetype mb = argc > 2 ? std::atoi(argv[2]) : 20;
     f.write(GeneratePascalUnit(mb * 1024 * 1024));

@@ -3,6 +3,7 @@
 #include "cli/KorvoCli.h"
 
 #include "render/ExportPicture.h"
+#include "render/ExportViews.h"
 #include "render/QtTextMetrics.h"
 #include "view/uViewer.h"
 
@@ -121,36 +122,35 @@ int Export(const QStringList& Args) {
     Err(QStringLiteral("cannot make the folder \"%1\"").arg(o.Dir));
     return ExitFailure;
   }
-  const QDir dir(o.Dir);
-  const QString extension = QStringLiteral(".") + PictureExtension(o.Format);
-  bool failed = false;
-  // Like the window's picture, each file ends two rows below the diagram. A file that
-  // cannot be written is reported, and the other views are still written.
-  auto save = [&](const QString& Stem, int32_t Height) {
-    const QString path = dir.filePath(Stem + extension);
-    const QString error = ExportPicture(OffBitmap, metrics, width, Height + 2, o.Format, path);
-    if (error.isEmpty()) {
-      Out(path);
+  // A file that cannot be written is reported, and the other views are still written.
+  bool written = true;
+  auto report = [&](const tViewFile& File) {
+    if (File.Error.isEmpty()) {
+      Out(File.Path);
     } else {
-      Err(path + QStringLiteral(": ") + error);
-      failed = true;
+      Err(File.Path + QStringLiteral(": ") + File.Error);
+      written = false;
     }
   };
   try {
     LoadAndParse(o.Positional[0], o.Lang, o.Positional.value(1));
     TViewer::Reset();
-    if (o.All)
-      TViewer::ForEachViewPainted(width, [&](pBlockInfo, const QString& Stem, int32_t Height) {
-        save(Stem, Height);
-        return true;
-      });
-    else
-      save(TViewer::ViewFileStem(), TViewer::PaintOrThrow(width));
+    if (o.All) {
+      tExportViewsOptions views;
+      views.Width = width;
+      views.Format = o.Format;
+      views.Folder = o.Dir;
+      ExportViews(views, metrics, report);
+    } else {
+      const int32_t height = TViewer::PaintOrThrow(width) + RowsBelowDiagram;
+      const QString path = PictureFilePath(o.Dir, TViewer::ViewFileStem(), o.Format);
+      report({path, ExportPicture(OffBitmap, metrics, width, height, o.Format, path)});
+    }
   } catch (const EFatal& e) {
     Err(e.Message());
     return e.Exit;
   }
-  return failed ? ExitFailure : 0;
+  return written ? 0 : ExitFailure;
 }
 
 }  // namespace KorvoCli

@@ -5,7 +5,8 @@
 // pixels, which Qt calls the pixel size. Glyph advances are hinted to whole pixels and
 // kerning is off, so a text is as wide as the sum of its characters, as on the classic
 // canvas the layout counts with ("M" of Liberation Mono, the stand-in for "Courier New",
-// is 11 pixels wide at 18). Needs a QGuiApplication.
+// is 11 pixels wide at 18). Needs a QGuiApplication. An object serves one thread at a time:
+// Qt's font objects are reentrant, not thread-safe, and faces are made as heights are met.
 #pragma once
 
 #include "view/TCanvas.h"
@@ -26,6 +27,7 @@ QString DrawableText(QStringView Text);
 class TQtTextMetrics final : public ITextMetrics {
  public:
   explicit TQtTextMetrics(const QString& Family = QString::fromLatin1(DiagramFontFamily));
+  const QString& Family() const { return family_; }
 
   int32_t TextWidth(QStringView Text, int32_t FontHeight) const override;
   int32_t TextHeight(QStringView Text, int32_t FontHeight) const override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 // ---- TFixedMetrics -------------------------------------------------------------------
 
@@ -103,6 +104,24 @@ void TOffBitmap::Clear() {
   usedBands_ = 0;
 }
 
+void TOffBitmap::MoveDisplayListTo(TOffBitmap& Target) {
+  if (&Target == this) return;
+  Target.width_ = width_;
+  Target.height_ = height_;
+  Target.ops_ = std::move(ops_);
+  Target.strings_ = std::move(strings_);
+  Target.bands_ = std::move(bands_);
+  Target.usedBands_ = std::exchange(usedBands_, 0);
+  ops_.clear();
+  strings_.clear();
+  bands_.clear();
+}
+
+void TOffBitmap::ReadLinesFrom(const QStringList& Lines) {
+  lines_ = Lines;
+  ownLines_ = true;
+}
+
 int32_t TOffBitmap::StoreString(const QString& Text) {
   strings_.push_back(Text);
   return int32_t(strings_.size() - 1);
@@ -138,8 +157,10 @@ QStringView TOffBitmap::OpText(const tCanvasOp& Op) const {
     if (Op.Column < 0 || size_t(Op.Column) >= strings_.size()) return {};
     return QStringView(strings_[size_t(Op.Column)]).left(Op.Length);
   }
-  if (Op.Line < 0 || Op.Line >= SourceDoc.Lines.size() || Op.Column < 0) return {};
-  const QString& line = SourceDoc.Lines[Op.Line];
+  // Read only: a non-const access would copy lines shared with another thread's diagram.
+  const QStringList& lines = ownLines_ ? lines_ : std::as_const(SourceDoc.Lines);
+  if (Op.Line < 0 || Op.Line >= lines.size() || Op.Column < 0) return {};
+  const QString& line = lines[Op.Line];
   if (Op.Column >= line.size()) return {};
   return QStringView(line).mid(Op.Column, std::min<qsizetype>(Op.Length, line.size() - Op.Column));
 }

@@ -12,6 +12,7 @@
 #include "model/uGlobalData.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <cstdint>
 #include <vector>
@@ -127,12 +128,20 @@ class TOffBitmap {
 
   // Drops every op (a new paint starts); the size stays.
   void Clear();
+  // Hands the ops, stored strings and index to Target, which also takes this bitmap's size
+  // and drops what it held; this one keeps its size and is left without ops. A painted
+  // diagram so goes on whole, and the next paint starts afresh.
+  void MoveDisplayListTo(TOffBitmap& Target);
+  // Text ops read their characters from Lines instead of SourceDoc.Lines from now on: a
+  // diagram handed to another thread takes its lines along (copies of a QStringList share
+  // the characters), untouched by what happens to SourceDoc meanwhile.
+  void ReadLinesFrom(const QStringList& Lines);
   void Add(const tCanvasOp& Op);
   int32_t StoreString(const QString& Text);
 
   const std::vector<tCanvasOp>& Ops() const { return ops_; }
-  // The characters of a text op: from the source line (empty where the source no longer
-  // has them) or the stored string.
+  // The characters of a text op: from the source line (empty where the lines no longer
+  // have them) or the stored string.
   QStringView OpText(const tCanvasOp& Op) const;
   // The rows Op covers: [Top, Bottom).
   static void VerticalExtent(const tCanvasOp& Op, int32_t& Top, int32_t& Bottom);
@@ -156,6 +165,8 @@ class TOffBitmap {
   int32_t width_ = 0, height_ = 0;
   std::vector<tCanvasOp> ops_;
   std::vector<QString> strings_;
+  QStringList lines_;  // with ownLines_: the lines text ops refer to
+  bool ownLines_ = false;
   // bands_[b] lists, in recording order, the ops whose rows meet [b, b + 1) * BandHeight.
   std::vector<std::vector<uint32_t>> bands_;
   size_t usedBands_ = 0;
