@@ -29,6 +29,7 @@ bool SavedPending;
 int32_t SavedCol;
 tSourcePos TokStart;
 bool Stopped;  // the restricted parse reached the end of its procedure
+bool NestedComments;  // a {$mode} directive asked for brace comments that nest
 
 constexpr pBlockInfo None = nullptr;
 
@@ -50,6 +51,71 @@ void FoundWith(tBlockTyp Typ, tBlockFlags F) {
 // Changes the kind of the open run without switching CurArt.
 void OpenRunIsStatement() { TextRuns[size_t(TextRunCount)].Art = artStatement; }
 
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Reads ahead in the current line from column From without moving the scan.
+class tLookAhead {
+ public:
+  explicit tLookAhead(int32_t From) : Line(ScanDetail::LineData, ScanDetail::LineLen), At_(From) {}
+  bool AtEnd() const { return At_ >= Line.size(); }
+  bool At(char16_t c) const { return !AtEnd() && Line[At_] == c; }
+  int32_t Column() const { return int32_t(At_); }
+  void SkipBlanks() {
+    while (!AtEnd() && IsBlank(Line[At_])) ++At_;
+  }
+  // The lower-case word W stands here as a whole word; if so, moves behind it.
+  bool Word(QLatin1StringView W) {
+    if (At_ + W.size() > Line.size()) return false;
+    for (qsizetype i = 0; i < W.size(); ++i)
+      if (LowerChar(Line[At_ + i]) != char16_t(W[i].unicode())) return false;
+    if (At_ + W.size() < Line.size() && IsIdentChar(Line[At_ + W.size()])) return false;
+    At_ += W.size();
+    return true;
+  }
+  // Moves behind the Close that ends the group opened here; false when the line ends first.
+  bool SkipPast(char16_t Close) {
+    for (qsizetype i = At_ + 1; i < Line.size(); ++i)
+      if (Line[i] == Close) {
+        At_ = i + 1;
+        return true;
+      }
+    return false;
+  }
+
+ private:
+  QStringView Line;
+  qsizetype At_;
+};
+
+// The next word after column From of the current line, on this line or on the next that
+// has text, is the lower-case word W.
+bool NextWordIs(int32_t From, QLatin1StringView W) {
+  tLookAhead ahead(From);
+  ahead.SkipBlanks();
+  if (!ahead.AtEnd()) return ahead.Word(W);
+  for (int32_t ze = CharPos.ze + 1; ze < SourceDoc.Lines.size(); ++ze) {
+    const QString& line = SourceDoc.Lines[ze];
+    qsizetype i = 0;
+    while (i < line.size() && line[i].unicode() < 33) ++i;
+    if (i == line.size()) continue;
+    const QStringView rest = QStringView(line).mid(i);
+    return rest.startsWith(W, Qt::CaseInsensitive) &&
+           (rest.size() == W.size() || !IsIdentChar(rest[W.size()]));
+  }
+  return false;
+}
+
+// The token before the current one is the lower-case word W.
+bool PrevWordIs(QLatin1StringView W) {
+  if (ScanPos.ze < 0 || ScanPos.ze >= SourceDoc.Lines.size()) return false;
+  const QString& line = SourceDoc.Lines[ScanPos.ze];
+  const qsizetype end = qsizetype(ScanPos.sp) + 1, start = end - W.size();
+  if (start < 0 || end > line.size()) return false;
+  for (qsizetype i = 0; i < W.size(); ++i)
+    if (LowerChar(line[start + i]) != char16_t(W[i].unicode())) return false;
+  return start == 0 || !IsIdentChar(line[start - 1]);
+}
+
 // heading -> [class] (procedure | function | constructor | destructor | operator) ...
 void HeadingRule() {
   if (ClassPrefix.ze >= 0) {
@@ -61,22 +127,34 @@ void HeadingRule() {
   }
 }
 
+// A procedural type follows ":", "=" or "of" (array of procedure); it opens no procedure.
 void ProcedureRule() {
   const QChar prev = PrevChar();
-  if (ImplPart && prev != u':' && prev != u'=') {
+  if (ImplPart && prev != u':' && prev != u'=' && !PrevWordIs(QLatin1StringView("of"))) {
     if (ClassNesting == 0) HeadingRule();
   } else {
     SavedLast = None;
   }
 }
 
-// class-type -> "=" class ( ";" | of ... | "(" ancestors ")" [body] | body )
+// class-type -> "=" ["packed" | "bitpacked"] class
+//               ( ";" | of ... | ["abstract" | "sealed"] "(" ancestors ")" [body] | body )
 void ClassRule() {
   SavedLast = None;
-  if (PrevChar() == u'=' && ScanPos.ze == CharPos.ze) {
+  const bool declared = PrevChar() == u'=' || PrevWordIs(QLatin1StringView("packed")) ||
+                        PrevWordIs(QLatin1StringView("bitpacked"));
+  if (declared && ScanPos.ze == CharPos.ze) {
+    const int32_t line = CharPos.ze;
     NextChar();
     SkipBlanks();
-    if (CurChar == u';' || CurChar.toLower() == u'o') {
+    // "of" as a whole word on the keyword's line: a field on the next line may begin with o.
+    const bool metaclass = CharPos.ze == line && LowerChar(CurChar) == u'o' && KeywordMatches("of", 2);
+    tLookAhead ahead(CharPos.sp);
+    if (ahead.Word(QLatin1StringView("abstract")) || ahead.Word(QLatin1StringView("sealed"))) {
+      ahead.SkipBlanks();
+      if (ahead.At(u'(')) SetColumn(ahead.Column());  // its ancestor list decides as "(" does
+    }
+    if (CurChar == u';' || metaclass) {
       // forward declaration or metaclass: no body
     } else if (CurChar == u'(') {
       do {
@@ -84,7 +162,6 @@ void ClassRule() {
         RequireNotEot();
       } while (CurChar != u')' && !AtEolBlank());
       if (CurChar == u')') {
-        const int32_t line = ScanPos.ze;
         do NextChar();
         while (CharPos.ze == line && !AtEolBlank() && CurChar != u';' && !AtEot());
         if (CurChar != u';') ++ClassNesting;
@@ -106,6 +183,29 @@ bool InterfaceTypeRule() {
   if (CurChar != u';') ++ClassNesting;
   StepBack();
   return true;
+}
+
+// objc-type -> "=" ("objcclass" | "objcprotocol" | "objccategory")
+//              ["external" ["name" string]] ["(" ancestors ")"] (";" | body)
+// A ";" right after the word, the external name or the ancestor list ends a declaration
+// without body; anything else on the line, or its end, begins the body.
+void ObjcTypeRule() {
+  SavedLast = None;
+  tLookAhead ahead(CharPos.sp + 1);
+  ahead.SkipBlanks();
+  if (ahead.Word(QLatin1StringView("external"))) {
+    ahead.SkipBlanks();
+    if (ahead.Word(QLatin1StringView("name"))) {
+      ahead.SkipBlanks();
+      if (ahead.At(u'\'')) ahead.SkipPast(u'\'');
+      ahead.SkipBlanks();
+    }
+  }
+  if (ahead.At(u'(')) {
+    ahead.SkipPast(u')');
+    ahead.SkipBlanks();
+  }
+  if (!ahead.At(u';')) ++ClassNesting;
 }
 
 void SkipToNonBlank() {
@@ -133,6 +233,18 @@ void DeclOnly() {
   CurBlock->Typ = btDummy;
   CurBlock->Sub = nullptr;
   OpenRunIsStatement();
+}
+
+// "external" stands among a heading's directives: after a ";" or a directive comment, or
+// opening a bracketed list ([external name 'x']). A ":" or "," after it makes it a name
+// being declared (a parameter or variable called External).
+bool ExternalIsDirective() {
+  const QChar prev = PrevChar();
+  tLookAhead ahead(CharPos.sp + 1);
+  ahead.SkipBlanks();
+  if (ahead.At(u':')) return false;
+  if (prev == u'[') return true;
+  return (prev == u';' || prev == u'}') && !ahead.At(u',');
 }
 
 void EndOfStatementBlock() {
@@ -250,7 +362,7 @@ bool DeclarationKeyword(char16_t c) {
         return true;
       }
       if (Kw("external")) {
-        if (PrevChar() == u';' && CurBlock->Typ == btProc) DeclOnly();
+        if (CurBlock->Typ == btProc && ExternalIsDirective()) DeclOnly();
         return true;
       }
       return false;
@@ -287,10 +399,16 @@ bool DeclarationKeyword(char16_t c) {
         return true;
       }
       if (Kw("operator")) {
-        if (ClassNesting == 0)
+        // As procedure headings: in the interface part a declaration, not a block.
+        if (ImplPart && ClassNesting == 0)
           HeadingRule();
         else
           SavedLast = None;
+        return true;
+      }
+      // Only a type declaration makes these words keywords; elsewhere they are names.
+      if (PrevChar() == u'=' && (Kw("objcclass") || Kw("objcprotocol") || Kw("objccategory"))) {
+        ObjcTypeRule();
         return true;
       }
       return false;
@@ -300,10 +418,21 @@ bool DeclarationKeyword(char16_t c) {
       return false;
     case 'r':
       if (Kw("record")) { ++ClassNesting; return true; }
-      if (Kw("reference")) { if (ImplPart) ReferenceRule(); return true; }
+      // "reference to": a method-reference type; a lone Reference is a name.
+      if (KeywordMatches("reference", 9) && NextWordIs(CharPos.sp + 9, QLatin1StringView("to"))) {
+        Kw("reference");
+        if (ImplPart) ReferenceRule();
+        return true;
+      }
       return false;
     case 't':
-      return Kw("type");
+      if (Kw("type")) {
+        // "= type helper for T" has a body, as record and class helpers have.
+        if (PrevChar() == u'=' && NextWordIs(CharPos.sp + 1, QLatin1StringView("helper")))
+          ++ClassNesting;
+        return true;
+      }
+      return false;
     case 'u':
       if (Kw("unit")) { Found(btUnit); ImplPart = false; return true; }
       return Kw("uses");
@@ -358,13 +487,30 @@ void MarkCommentLines() {
   for (int32_t ze = TokStart.ze; ze <= CharPos.ze; ++ze) SetContent(ze, 2);
 }
 
+// {$mode objfpc} and {$mode fpc} let brace comments nest, as that compiler reads them; any
+// other mode, and a source without the directive, ends a comment at its first "}".
+void NoteModeDirective() {
+  tLookAhead ahead(CharPos.sp + 1);
+  if (!ahead.At(u'$')) return;
+  tLookAhead word(ahead.Column() + 1);
+  if (!word.Word(QLatin1StringView("mode"))) return;
+  word.SkipBlanks();
+  NestedComments = word.Word(QLatin1StringView("objfpc")) || word.Word(QLatin1StringView("fpc"));
+}
+
 void BraceComment() {
   InComment = true;
   SetArt(artComment, CharPos);
+  NoteModeDirective();
+  int32_t depth = 1;
   do {
     NextChar();
     RequireNotEot();
-  } while (CurChar != u'}');
+    if (CurChar == u'}')
+      --depth;
+    else if (CurChar == u'{' && NestedComments)
+      ++depth;
+  } while (depth > 0);
   MarkCommentLines();
   InComment = false;
 }
@@ -407,8 +553,101 @@ void LineComment() {
   NextLine();
 }
 
+bool IsDigitIn(QChar c, char16_t Last) { return c >= u'0' && c <= Last; }
+bool IsHexDigit(QChar c) {
+  const char16_t l = LowerChar(c);
+  return IsDigitIn(c, u'9') || (l >= u'a' && l <= u'f');
+}
+
+// number -> digits ["." digits] [("e" | "E") ["+" | "-"] digits]
+//         | "$" hexdigits | "&" octdigits | "%" bindigits
+// A number ends where its digits end, so a keyword written right after it (8then) is read
+// as one. Returns the column of its last character; From is its first.
+int32_t NumberEnd(int32_t From) {
+  using ScanDetail::LineData, ScanDetail::LineLen;
+  int32_t i = From + 1;
+  auto skip = [&](auto isDigit) {
+    while (i < LineLen && isDigit(LineData[i])) ++i;
+  };
+  const QChar first = LineData[From];
+  if (first == u'$') {
+    skip(IsHexDigit);
+  } else if (first == u'&') {
+    skip([](QChar c) { return IsDigitIn(c, u'7'); });
+  } else if (first == u'%') {
+    skip([](QChar c) { return IsDigitIn(c, u'1'); });
+  } else {
+    const auto decimal = [](QChar c) { return IsDigitIn(c, u'9'); };
+    skip(decimal);
+    if (i + 1 < LineLen && LineData[i] == u'.' && decimal(LineData[i + 1])) {
+      i += 2;
+      skip(decimal);
+    }
+    if (i < LineLen && LowerChar(LineData[i]) == u'e') {
+      int32_t k = i + 1;
+      if (k < LineLen && (LineData[k] == u'+' || LineData[k] == u'-')) ++k;
+      if (k < LineLen && decimal(LineData[k])) {
+        i = k + 1;
+        skip(decimal);
+      }
+    }
+  }
+  return i - 1;
+}
+
+// A "$", "&" or "%" that a digit of its base follows starts a number.
+bool StartsPrefixedNumber(QChar c) {
+  if (CharPos.sp + 1 >= ScanDetail::LineLen) return false;
+  const QChar next = ScanDetail::LineData[CharPos.sp + 1];
+  return (c == u'$' && IsHexDigit(next)) || (c == u'&' && IsDigitIn(next, u'7')) ||
+         (c == u'%' && IsDigitIn(next, u'1'));
+}
+
+// A run of at least three apostrophes, an odd number, with nothing after it on its line
+// opens a string of many lines (Delphi); its length, else 0.
+int32_t MultiLineQuotes() {
+  using ScanDetail::LineData, ScanDetail::LineLen;
+  int32_t i = CharPos.sp;
+  while (i < LineLen && LineData[i] == u'\'') ++i;
+  const int32_t n = i - CharPos.sp;
+  while (i < LineLen && IsBlank(LineData[i])) ++i;
+  return n >= 3 && n % 2 == 1 && i == LineLen ? n : 0;
+}
+
+// The string of many lines ends at the first line that begins with as many apostrophes.
+void SkipMultiLineString(int32_t Quotes) {
+  SetColumn(CharPos.sp + Quotes - 1);
+  for (;;) {
+    NextChar();
+    RequireNotEot();
+    if (CharPos.sp != SourceDoc.LineInfo[size_t(CharPos.ze)].NonBlank1) continue;
+    const QStringView rest = QStringView(SourceDoc.Lines[CharPos.ze]).mid(CharPos.sp);
+    if (rest.size() >= Quotes && rest.first(Quotes).count(u'\'') == Quotes) {
+      SetColumn(CharPos.sp + Quotes - 1);
+      return;
+    }
+  }
+}
+
+// string -> quote { char | quote quote } quote
+// A string ends at the end of its line at the latest, so that one stray quote does not
+// turn the rest of the text inside out.
+void SkipQuoted(char16_t Quote) {
+  while (CharPos.sp < ScanDetail::LineLen - 1) {
+    NextChar();
+    if (CurChar == Quote && !SkipIfNext(Quote)) return;
+  }
+}
+
 void CharToken() {
   const QChar ch = CurChar;
+  if (IsDigitIn(ch, u'9') || StartsPrefixedNumber(ch)) {
+    TokStart = CharPos;
+    MarkCode();
+    SetColumn(NumberEnd(CharPos.sp));
+    CharTail();
+    return;
+  }
   if (ch.isDigit() || ch == u'_') {
     InIdent = true;
     SetArt(artStatement, CharPos);
@@ -427,10 +666,7 @@ void CharToken() {
       while (CurChar == u' ') NextChar();
       return;
     case u'"':
-      do {
-        NextChar();
-        RequireNotEot();
-      } while (CurChar != u'"');
+      SkipQuoted(u'"');
       break;
     case u'&':
       MarkCode();
@@ -438,13 +674,10 @@ void CharToken() {
       break;
     case u'\'':
       MarkCode();
-      for (;;) {
-        do {
-          NextChar();
-          RequireNotEot();
-        } while (CurChar != u'\'');
-        if (!SkipIfNext(u'\'')) break;
-      }
+      if (const int32_t quotes = MultiLineQuotes())
+        SkipMultiLineString(quotes);
+      else
+        SkipQuoted(u'\'');
       break;
     case u'(':
       if (NextIs(u'*'))
@@ -532,6 +765,7 @@ void ParsePascalOrThrow() {
     InBody = false;
     ImplPart = true;
     Stopped = false;
+    NestedComments = false;
     MainLoop();
     EndOfText();
   } catch (const EFatal&) {

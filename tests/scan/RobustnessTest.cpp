@@ -85,8 +85,9 @@ TEST(Robustness, OnlyCommentsGiveATree) {
   ExpectTree(ParseText(QStringLiteral("// one\n{ two\n  lines }\n(* three *)\n\n// four")));
 }
 
+// A string ends with its line; only one of many lines can run to the end of the text.
 TEST(Robustness, UnterminatedCommentsAndStringsGiveTheParserError) {
-  for (const char* text : {"begin { open", "begin (* open *", "begin x := 'open", "begin x := \"open",
+  for (const char* text : {"begin { open", "begin (* open *", "begin x := '''\n  open",
                            "type T = class(TBase", "begin\n  (*)\nend."}) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(ParseText(QString::fromLatin1(text)).startsWith(ParserErrorStart));
