@@ -99,14 +99,24 @@ inline bool IsAsciiLetter(QChar c) {
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
-// The lower-case keyword Kw matches at the current character (all characters after the
-// first, and a word end behind it). Moves nothing.
-inline bool KeywordMatches(const char* Kw, int32_t Len) {
-  using namespace ScanDetail;
+namespace ScanDetail {
+template <bool AnyCase>
+inline bool KeywordAt(const char* Kw, int32_t Len) {
   if (AtEot() || CharPos.sp + Len > LineLen) return false;
-  for (int32_t i = 1; i < Len; ++i)
-    if (LowerChar(LineData[CharPos.sp + i]) != char16_t(Kw[i])) return false;
+  for (int32_t i = 1; i < Len; ++i) {
+    const QChar c = LineData[CharPos.sp + i];
+    if ((AnyCase ? LowerChar(c) : c.unicode()) != char16_t(Kw[i])) return false;
+  }
   return CharPos.sp + Len == LineLen || !IsIdentChar(LineData[CharPos.sp + Len]);
+}
+}  // namespace ScanDetail
+
+// The lower-case keyword Kw matches at the current character in any letter case (all
+// characters after the first, and a word end behind it). Moves nothing.
+inline bool KeywordMatches(const char* Kw, int32_t Len) { return ScanDetail::KeywordAt<true>(Kw, Len); }
+// The same as written: C and C++ are case-sensitive, so If and Mode::Default are names.
+inline bool KeywordMatchesAsWritten(const char* Kw, int32_t Len) {
+  return ScanDetail::KeywordAt<false>(Kw, Len);
 }
 
 // The source character at ScanPos (the last character of the previous token); NUL when

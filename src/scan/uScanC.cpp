@@ -16,7 +16,9 @@ namespace {
 int32_t BraceDepth;
 int32_t ParenDepth;
 pBlockInfo FuncCandidate;  // the file-level block that becomes a function's sub view
-int32_t CandidateLine;     // line of the parenthesis that set FuncCandidate
+int32_t CandidateLine;     // line of the parenthesis that names the function
+int32_t CandidateDepth;    // ParenDepth outside the candidate's parentheses
+bool InInitializerList;    // a constructor's ": m(x), n(y)" after its parameters
 bool InFunc;
 bool CodeToken;            // the current token is statement text
 int32_t StatementNesting;
@@ -38,7 +40,7 @@ bool IsCaseLabel(const pBlockInfo B) { return B->Typ == btCaseSel || B->Typ == b
 bool MatchKeywordC(const char* Kw) {
   InIdent = true;
   const int32_t len = int32_t(std::strlen(Kw));
-  if (!KeywordMatches(Kw, len)) return false;
+  if (!KeywordMatchesAsWritten(Kw, len)) return false;
   SetArt(artKeyword, TokPos);
   SetColumn(CharPos.sp + len - 1);
   CodeToken = false;
@@ -166,14 +168,14 @@ bool BraceBeforeSemicolon() {
 }
 
 bool TypeKeyword(const char* Kw) {
-  if (!KeywordMatches(Kw, int32_t(std::strlen(Kw)))) return false;
+  if (!KeywordMatchesAsWritten(Kw, int32_t(std::strlen(Kw)))) return false;
   SkipTypeBody();
   return true;
 }
 
 // A letter starts a keyword or an identifier.
 tBlockTyp Word() {
-  switch (LowerChar(CurChar)) {
+  switch (CurChar.unicode()) {
     case u'c':
       if (MatchKeywordC("case")) return btCaseSel;
       if (TypeKeyword("class")) return btDummyAbs;
@@ -264,6 +266,21 @@ void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
   ScanPos = Prev;
 }
 
+// A "(" of a file-level block that may become a function. The view's header is the line
+// that names the function: that of the last "(" outside other parentheses (not one inside
+// the parameter list) before a constructor's member-initializer list (whose parentheses
+// name members), so "A::A(" heads the view rather than "    , m_buffer(new QBuffer)".
+void NoteCandidateParen() {
+  if (FuncCandidate != LastBlock) {
+    FuncCandidate = LastBlock;
+    CandidateDepth = ParenDepth;
+    InInitializerList = false;
+    CandidateLine = CharPos.ze;
+  } else if (ParenDepth == CandidateDepth && !InInitializerList) {
+    CandidateLine = CharPos.ze;
+  }
+}
+
 // Field by field: the scan has just stored the column alone, and reading the position back
 // as a whole would wait for that store to land.
 inline tSourcePos ScanPosition() { return tSourcePos{CharPos.ze, CharPos.sp}; }
@@ -332,10 +349,8 @@ tBlockTyp GetToken() {
         const pBlockInfo grand = CurBlock->Prev ? CurBlock->Prev->Prev : nullptr;
         // Only a file-level statement block can become a function's sub view.
         if (!InFunc && LastBlock->Typ == btDummy &&
-            (BraceDepth == 0 || (BraceDepth == 1 && grand && grand->Typ == btUnit))) {
-          FuncCandidate = LastBlock;
-          CandidateLine = CharPos.ze;
-        }
+            (BraceDepth == 0 || (BraceDepth == 1 && grand && grand->Typ == btUnit)))
+          NoteCandidateParen();
         ++ParenDepth;
         break;
       }
@@ -343,7 +358,12 @@ tBlockTyp GetToken() {
         --ParenDepth;
         break;
       case u':':
-        if (IsCaseLabel(CurBlock)) result = btDblPoint;
+        if (NextIs(u':') || PrevChar() == u':')
+          break;  // a scope, as in case Mode::Fast:
+        if (IsCaseLabel(CurBlock))
+          result = btDblPoint;
+        else if (FuncCandidate && !InFunc && ParenDepth == CandidateDepth)
+          InInitializerList = true;
         break;
       case u';':
         if (InFunc)
