@@ -7,10 +7,6 @@ pBlockInfo LastBlock = nullptr;
 tSourcePos ScanPos;
 bool StmFound = false;
 
-// Level is one byte; deeper nesting cannot be counted, and the recursive walks of the
-// layout and the checks stay well within the stack at this depth.
-static constexpr int MaxLevel = 255;
-
 static bool IsContainer(tBlockTyp t) {
   switch (t) {
     case btSubViewFix: case btClass: case btMain: case btUnit: case btProc: case btInitial:
@@ -76,7 +72,7 @@ pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
     else
       Old->Sub = New;
     New->Prev = Old;
-    New->Level = uint8_t(Old->Level + 1);
+    New->Level = uint16_t(Old->Level + 1);
   } else {
     Old->Next = New;
     New->Prev = Old->Prev;

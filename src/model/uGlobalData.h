@@ -79,10 +79,9 @@ struct TRect {
 
 struct tBlockInfo {
   uint32_t Nr;
-  uint8_t Level;
+  uint16_t Level;
   tBlockTyp Typ;
   tBlockFlagSet Flags;
-  tBlockFlagSetRun FlagsRun;
   pBlockInfo Next;  // next sibling
   pBlockInfo Prev;  // the parent, not the previous sibling
   pBlockInfo Sub;   // first child
@@ -92,6 +91,9 @@ struct tBlockInfo {
   int32_t SubZeilen;
   TRect Rect;
   int32_t ThenBreite;  // 0..100 percent, or a negated pixel width fixed by the user
+  // Placed here rather than beside Flags: with the two-byte Level it fills padding, and a
+  // record stays 128 bytes, two cache lines.
+  tBlockFlagSetRun FlagsRun;
   struct {
     int32_t ScrollPos;
     tCursorBlock Cursor;

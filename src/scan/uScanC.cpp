@@ -23,9 +23,9 @@ bool InFunc;
 bool CodeToken;            // the current token is statement text
 int32_t StatementNesting;
 
-// Every other recursion of the grammar nests a block, which the builder bounds; this
-// bound keeps the stack safe whatever the builder allows.
-constexpr int32_t MaxStatementNesting = 1024;
+// Every nested statement nests a block, so the builder's bound on the depth is met first;
+// this one keeps the recursion bounded whatever the builder allows.
+constexpr int32_t MaxStatementNesting = MaxLevel;
 
 void RequireNotEot() {
   if (AtEot()) throw EStructure("text ends inside a comment, string or skipped body");
