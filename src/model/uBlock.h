@@ -109,19 +109,26 @@ void ForEach(Pred&& pred) {
 // every walk over the tree is iterative or stays well within a thread's stack at this depth.
 constexpr int MaxLevel = 4096;
 
-// A source structure the builder cannot place; the parser turns it into its error.
+// A source structure the builder cannot place; the parser turns it into its error. The
+// text is the reason as a user can follow it: what was found where, and what was open.
 class EStructure : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EStructure(const QString& Reason) : std::runtime_error(Reason.toStdString()) {}
+  QString Reason() const { return QString::fromStdString(what()); }
 };
 
 extern pBlockInfo CurBlock;   // the block after or under which the next block goes
 extern pBlockInfo LastBlock;  // the block appended last
 extern tSourcePos ScanPos;    // last character of the last token processed
 extern bool StmFound;         // text was processed after the last btDummy
-extern pBlockInfo LastClosed; // the block the last close left: a hint for appending children
+
+// Starts the builder on a new tree whose root is Root (TBlock::NewTree does).
+void StartBuilder(pBlockInfo Root);
 
 void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp);
+// The failure of a kind at (ze, sp) that a waiting statement start took in its place, where
+// the kind needed a block of its own to flag.
+EStructure PlaceholderTookKind(int32_t ze, int32_t sp);
 pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp);
 void FinishLast();
 void CloseBlock();

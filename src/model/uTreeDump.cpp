@@ -12,14 +12,12 @@ QString FlagNames(tBlockFlagSet Flags) {
   return parts.join(u' ');
 }
 
-static QString Pos(const tSourcePos& p) { return QStringLiteral("%1:%2").arg(p.ze).arg(p.sp); }
-
 QString DumpTree(pBlockInfo Root) {
   QString out;
   TBlock::ForSubTree(Root, [&out](pBlockInfo B, int32_t depth) {
     out += QString(depth * 2, u' ');
-    out += QString::number(B->Nr) + u' ' + TBlock::TypName(B->Typ) + u' ' + Pos(B->TxtStart) +
-           u'-' + Pos(B->TxtEnde) + u' ' + QString::number(B->TxtZeilen) + u'/' +
+    out += QString::number(B->Nr) + u' ' + TBlock::TypName(B->Typ) + u' ' + PosText(B->TxtStart) +
+           u'-' + PosText(B->TxtEnde) + u' ' + QString::number(B->TxtZeilen) + u'/' +
            QString::number(B->SubZeilen);
     if (!B->Flags.empty()) out += QStringLiteral(" [") + FlagNames(B->Flags) + u']';
     if (IsSubViewTyp(B->Typ)) out += QStringLiteral(" \"") + B->SubInfo.Header + u'"';

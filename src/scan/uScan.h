@@ -113,7 +113,9 @@ inline bool KeywordAt(const char* Kw, int32_t Len) {
 
 // The lower-case keyword Kw matches at the current character in any letter case (all
 // characters after the first, and a word end behind it). Moves nothing.
-inline bool KeywordMatches(const char* Kw, int32_t Len) { return ScanDetail::KeywordAt<true>(Kw, Len); }
+inline bool KeywordMatches(const char* Kw, int32_t Len) {
+  return ScanDetail::KeywordAt<true>(Kw, Len);
+}
 // The same as written: C and C++ are case-sensitive, so If and Mode::Default are names.
 inline bool KeywordMatchesAsWritten(const char* Kw, int32_t Len) {
   return ScanDetail::KeywordAt<false>(Kw, Len);
@@ -123,10 +125,14 @@ inline bool KeywordMatchesAsWritten(const char* Kw, int32_t Len) {
 // ScanPos lies outside the text.
 QChar PrevChar();
 
-// The scanner/parser error for the current scan position; the Pascal parser also names its
-// open type bodies.
-EFatal ParserError(int32_t ClassNesting);
-EFatal ParserError();
+// A loop that reads until a closing character must not run past the end of the text; the
+// failure names what was open (a "brace comment") and where it began.
+void RequireNotEot(const char* What, const tSourcePos& Start);
+
+// The scanner/parser error for the current scan position, with the Reason the parser knew;
+// the Pascal parser also names its open type bodies.
+EFatal ParserError(int32_t ClassNesting, const QString& Reason);
+EFatal ParserError(const QString& Reason);
 
 // ---- Parsers -------------------------------------------------------------------------
 

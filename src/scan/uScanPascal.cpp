@@ -28,23 +28,25 @@ pBlockInfo SavedLast;
 bool SavedPending;
 int32_t SavedCol;
 tSourcePos TokStart;
+tSourcePos WordStart;     // the first character of the current word
+tSourcePos TypeBodyFrom;  // the word that opened the outermost open type body
 bool Stopped;  // the restricted parse reached the end of its procedure
 bool NestedComments;  // a {$mode} directive asked for brace comments that nest
 
 constexpr pBlockInfo None = nullptr;
 
-void RequireNotEot() {
-  if (AtEot()) throw EStructure("text ends inside a comment, string or look-ahead");
-}
-
 void Found(tBlockTyp Typ) { FoundTyp(Typ, CharPos.ze, SavedCol); }
+
+void OpenTypeBody() {
+  if (ClassNesting++ == 0) TypeBodyFrom = WordStart;
+}
 
 // Reports Typ and gives the new block flag F; a placeholder that took the kind instead is
 // no block of this report, and flagging it is a structure failure.
 void FoundWith(tBlockTyp Typ, tBlockFlags F) {
   const uint32_t before = TBlock::Count();
   Found(Typ);
-  if (TBlock::Count() == before) throw EStructure("flag on a block that was not created");
+  if (TBlock::Count() == before) throw PlaceholderTookKind(CharPos.ze, SavedCol);
   CurBlock->Flags.include(F);
 }
 
@@ -148,7 +150,8 @@ void ClassRule() {
     NextChar();
     SkipBlanks();
     // "of" as a whole word on the keyword's line: a field on the next line may begin with o.
-    const bool metaclass = CharPos.ze == line && LowerChar(CurChar) == u'o' && KeywordMatches("of", 2);
+    const bool metaclass =
+        CharPos.ze == line && LowerChar(CurChar) == u'o' && KeywordMatches("of", 2);
     tLookAhead ahead(CharPos.sp);
     if (ahead.Word(QLatin1StringView("abstract")) || ahead.Word(QLatin1StringView("sealed"))) {
       ahead.SkipBlanks();
@@ -157,17 +160,18 @@ void ClassRule() {
     if (CurChar == u';' || metaclass) {
       // forward declaration or metaclass: no body
     } else if (CurChar == u'(') {
+      const tSourcePos list = CharPos;
       do {
         NextChar();
-        RequireNotEot();
+        RequireNotEot("ancestor list", list);
       } while (CurChar != u')' && !AtEolBlank());
       if (CurChar == u')') {
         do NextChar();
         while (CharPos.ze == line && !AtEolBlank() && CurChar != u';' && !AtEot());
-        if (CurChar != u';') ++ClassNesting;
+        if (CurChar != u';') OpenTypeBody();
       }
     } else {
-      ++ClassNesting;
+      OpenTypeBody();
     }
     StepBack();
   } else if (ClassNesting == 0) {
@@ -180,7 +184,7 @@ bool InterfaceTypeRule() {
   if (PrevChar() != u'=') return false;
   NextChar();
   while (CurChar == u' ' && !AtEolBlank()) NextChar();
-  if (CurChar != u';') ++ClassNesting;
+  if (CurChar != u';') OpenTypeBody();
   StepBack();
   return true;
 }
@@ -205,7 +209,7 @@ void ObjcTypeRule() {
     ahead.SkipPast(u')');
     ahead.SkipBlanks();
   }
-  if (!ahead.At(u';')) ++ClassNesting;
+  if (!ahead.At(u';')) OpenTypeBody();
 }
 
 void SkipToNonBlank() {
@@ -394,7 +398,7 @@ bool DeclarationKeyword(char16_t c) {
       return false;
     case 'o':
       if (Kw("object")) {
-        if (PrevChar().toLower() != u'f') ++ClassNesting;
+        if (PrevChar().toLower() != u'f') OpenTypeBody();
         SavedLast = None;
         return true;
       }
@@ -417,7 +421,7 @@ bool DeclarationKeyword(char16_t c) {
       if (Kw("procedure")) { ProcedureRule(); return true; }
       return false;
     case 'r':
-      if (Kw("record")) { ++ClassNesting; return true; }
+      if (Kw("record")) { OpenTypeBody(); return true; }
       // "reference to": a method-reference type; a lone Reference is a name.
       if (KeywordMatches("reference", 9) && NextWordIs(CharPos.sp + 9, QLatin1StringView("to"))) {
         Kw("reference");
@@ -429,7 +433,7 @@ bool DeclarationKeyword(char16_t c) {
       if (Kw("type")) {
         // "= type helper for T" has a body, as record and class helpers have.
         if (PrevChar() == u'=' && NextWordIs(CharPos.sp + 1, QLatin1StringView("helper")))
-          ++ClassNesting;
+          OpenTypeBody();
         return true;
       }
       return false;
@@ -466,6 +470,7 @@ void Word() {
   SavedLast = LastBlock;
   SavedPending = StmPending;
   SavedCol = CharPos.sp;
+  WordStart = CharPos;
   const char16_t c = LowerChar(CurChar);
   const bool matched = InBody ? StatementKeyword(c) : DeclarationKeyword(c);
   if (!matched) InIdent = true;
@@ -505,7 +510,7 @@ void BraceComment() {
   int32_t depth = 1;
   do {
     NextChar();
-    RequireNotEot();
+    RequireNotEot("brace comment", TokStart);
     if (CurChar == u'}')
       --depth;
     else if (CurChar == u'{' && NestedComments)
@@ -521,7 +526,7 @@ void ParenStarComment() {
   NextChar();
   do {
     NextChar();
-    RequireNotEot();
+    RequireNotEot("(* comment", TokStart);
   } while (!(CurChar == u'*' && NextIs(u')')));
   MarkCommentLines();
   NextChar();
@@ -619,7 +624,7 @@ void SkipMultiLineString(int32_t Quotes) {
   SetColumn(CharPos.sp + Quotes - 1);
   for (;;) {
     NextChar();
-    RequireNotEot();
+    RequireNotEot("string of many lines", TokStart);
     if (CharPos.sp != SourceDoc.LineInfo[size_t(CharPos.ze)].NonBlank1) continue;
     const QStringView rest = QStringView(SourceDoc.Lines[CharPos.ze]).mid(CharPos.sp);
     if (rest.size() >= Quotes && rest.first(Quotes).count(u'\'') == Quotes) {
@@ -751,6 +756,19 @@ void EndOfText() {
   SetArt(artUnknown, CharPos);
 }
 
+// What the parse knew of a failure: the builder's or the scanner's reason, and a type body
+// still open, which keeps every "end" after it from closing anything but type bodies.
+QString FailureReason(const std::exception& e) {
+  QString reason = QString::fromStdString(e.what());
+  if (ClassNesting == 1)
+    reason += QStringLiteral("; the type body from %1 is still open").arg(PosText(TypeBodyFrom));
+  else if (ClassNesting > 1)
+    reason += QStringLiteral("; %1 type bodies are still open, the outermost from %2")
+                  .arg(ClassNesting)
+                  .arg(PosText(TypeBodyFrom));
+  return reason;
+}
+
 }  // namespace
 
 void ParsePascalOrThrow() {
@@ -770,8 +788,10 @@ void ParsePascalOrThrow() {
     EndOfText();
   } catch (const EFatal&) {
     throw;
+  } catch (const std::exception& e) {
+    throw ParserError(ClassNesting, FailureReason(e));
   } catch (...) {
-    throw ParserError(ClassNesting);
+    throw ParserError(ClassNesting, QString());
   }
 }
 

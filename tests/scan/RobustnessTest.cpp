@@ -159,7 +159,14 @@ TEST(Robustness, NestingUpToTheLimitGivesATreeAndDeeperTheParserError) {
     }
     EXPECT_EQ(DumpTree(TBlock::BlockByNr(0)).count(u'\n'), CountLinked(TBlock::BlockByNr(0)));
     TestKit::SetSource(f.Source(MaxLevel + f.Step), f.Lang);
-    EXPECT_TRUE(TestKit::ParseToDump().startsWith(ParserErrorStart));
+    try {
+      ParseSourceOrThrow();
+      ADD_FAILURE() << "parsed one level beyond the limit";
+    } catch (const EFatal& e) {
+      EXPECT_EQ(e.Exit, ExitParseError);
+      const QString limit = QStringLiteral(" would nest deeper than %1 levels").arg(MaxLevel);
+      EXPECT_TRUE(e.Reason.endsWith(limit)) << e.Reason.toStdString();
+    }
   }
 }
 
