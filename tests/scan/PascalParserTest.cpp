@@ -2,6 +2,7 @@
 // move the count of open type bodies, and which headings open procedures.
 #include "TestKit.h"
 
+#include "model/uBlock.h"
 #include "scan/uScan.h"
 
 #include <QRegularExpression>
@@ -62,6 +63,33 @@ TEST(PascalParser, ProceduralTypesOpenNoProcedure) {
   const QString methods = Parse(QStringLiteral(
       "type\n  TFoo = class\n    procedure A;\n    constructor Create;\n  end;\n"));
   EXPECT_FALSE(methods.contains(QStringLiteral("btProc"))) << "declarations inside a type body";
+}
+
+// The forms of real code the rules once missed, in one unit that compiles with fpc: the
+// interface view holds no procedure block, and every procedure of the implementation part
+// has its body (begin or asm, then end) and no declaration became one.
+TEST(PascalParser, RealCodeFormsGiveEveryProcedureItsBodyAndTheInterfaceNone) {
+  const QString path = TestKit::SourcePath(QStringLiteral("tests/scan/RealCodeForms.pas"));
+  TestKit::SetSource(TestKit::ReadText(path));
+  ASSERT_NO_THROW(ParseSourceOrThrow());
+  int interfaceViews = 0, procedures = 0;
+  TBlock::ForSubTree(TBlock::BlockByNr(0), [&](pBlockInfo B, int32_t) {
+    if (B->Typ == btSubViewFix && B->SubInfo.Header == u"interface") {
+      ++interfaceViews;
+      TBlock::ForSubTree(B, [&](pBlockInfo P, int32_t) {
+        EXPECT_NE(P->Typ, btProc) << "block " << P->Nr << " in the interface view";
+      });
+    }
+    if (B->Typ != btProc) return;
+    ++procedures;
+    const pBlockInfo end = B->Sub ? TBlock::LastSub(B) : nullptr;
+    pBlockInfo body = B->Sub;
+    while (body && body->Next != end) body = body->Next;
+    EXPECT_TRUE(end && end->Typ == btEnd && body && (body->Typ == btBegin || body->Typ == btAsm))
+        << "procedure " << B->Nr << " at line " << B->TxtStart.ze << " has no body";
+  });
+  EXPECT_EQ(interfaceViews, 1);
+  EXPECT_EQ(procedures, 19) << "the bodies of the implementation part, the nested one included";
 }
 
 TEST(PascalParser, AnExtraEndAtTheEndOfAUnitIsAStatement) {
