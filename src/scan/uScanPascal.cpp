@@ -638,7 +638,7 @@ void SkipMultiLineString(int32_t Quotes) {
 // A string ends at the end of its line at the latest, so that one stray quote does not
 // turn the rest of the text inside out.
 void SkipQuoted(char16_t Quote) {
-  while (CharPos.sp < ScanDetail::LineLen - 1) {
+  while (CharPos.sp < ScanDetail::LineLen - 1 && !AtEot()) {
     NextChar();
     if (CurChar == Quote && !SkipIfNext(Quote)) return;
   }

@@ -96,6 +96,14 @@ TEST(Robustness, UnterminatedCommentsAndStringsGiveTheParserError) {
   }
 }
 
+// The form feed ends the text; a string that is open there ends with it.
+TEST(Robustness, AFormFeedInsideAStringEndsTheText) {
+  for (const char* text : {"begin\n  x := 'a\fb';\nend.", "begin\n  x := \"a\fb\";\nend."}) {
+    SCOPED_TRACE(text);
+    ExpectTree(ParseText(QString::fromLatin1(text)));
+  }
+}
+
 TEST(Robustness, UnbalancedTextGivesTheParserError) {
   for (const char* text : {"end", "begin end end", "begin finally", "begin until x;", "begin except",
                            "begin if a else b; end", "begin\n  x;\nend;\nend;\nend."}) {
