@@ -23,10 +23,12 @@ static bool IsContainer(tBlockTyp t) {
 // close left; remembering it keeps appending constant-time for parents with many children.
 static pBlockInfo LastClosed = nullptr;
 
-// For the reason of a structure failure: where the found kind being placed starts, and the
-// last block below the root that a close ended (one that holds others), with the position
-// of the kind that did.
+// For the reason of a structure failure: the found kind being placed, where it starts and
+// the block that was current before it; the last block below the root that a close ended
+// (one that holds others), with the position of the kind that did.
+static tBlockTyp FoundKind;
 static tSourcePos FoundAt;
+static pBlockInfo OpenBefore;
 static pBlockInfo TopClosed = nullptr;
 static tSourcePos TopClosedAt;
 // The first end read as the final end of a unit, and that unit: one that comes early (the
@@ -38,6 +40,7 @@ void StartBuilder(pBlockInfo Root) {
   CurBlock = Root;
   LastBlock = Root;
   LastClosed = nullptr;  // the records of the last tree are being handed out again
+  OpenBefore = nullptr;
   TopClosed = nullptr;
   UnitEnded = nullptr;
 }
@@ -56,11 +59,6 @@ static QString Found(const tSourcePos& P) {
   return u'"' + TokenAt(P) + QStringLiteral("\" at ") + PosText(P);
 }
 
-// Reaching the root while closing; FoundTyp turns it into a reason with what was open.
-class ERootReached : public EStructure {
- public:
-  ERootReached() : EStructure(QStringLiteral("a close of the root block")) {}
-};
 
 static pBlockInfo LastChildOf(pBlockInfo Parent) {
   if (LastClosed && LastClosed->Prev == Parent && !LastClosed->Next) return LastClosed;
@@ -136,6 +134,44 @@ static pBlockInfo AddBlockWith(tBlockTyp Typ, int32_t ze, int32_t sp, tBlockFlag
   return B;
 }
 
+// What a found kind that closes up to the root was looking for.
+static const char* OpenKindSought(tBlockTyp Typ) {
+  switch (Typ) {
+    case btUntil: return "repeat";
+    case btExcept: case btFinally: return "try";
+    case btElse: return "if";
+    case btCaseSel: case btCaseElse: case btCaseEnd: return "case";
+    default: return "block";
+  }
+}
+
+// The reason of a found kind that closed up to the root: the blocks that were open before
+// it (the innermost few that hold others; a statement is always open), or, with none open,
+// where the unit or the last block below the root was closed, which is often far above the
+// failure and near its cause.
+static QString NothingOpenReason() {
+  const auto named = [](pBlockInfo B) {
+    return TBlock::TypName(B->Typ) + QStringLiteral(" from ") + PosText(B->TxtStart);
+  };
+  QString reason = Found(FoundAt) + QStringLiteral(" has no open %1 to close")
+                                        .arg(QLatin1String(OpenKindSought(FoundKind)));
+  QStringList open;
+  constexpr int Shown = 4;
+  int count = 0;
+  for (pBlockInfo P = OpenBefore; P && P->Prev; P = P->Prev)
+    if (IsContainer(P->Typ) && ++count <= Shown) open.prepend(named(P));
+  if (count > Shown) open.prepend(QStringLiteral("..."));
+  if (!open.isEmpty())
+    reason += QStringLiteral("; open were ") + open.join(QStringLiteral(", "));
+  else if (UnitEnded)
+    reason += QStringLiteral("; nothing was open since %1 was taken for the end of the %2")
+                  .arg(Found(UnitEndAt), named(UnitEnded));
+  else if (TopClosed)
+    reason += QStringLiteral("; nothing was open since %1 was closed by %2")
+                  .arg(named(TopClosed), Found(TopClosedAt));
+  return reason;
+}
+
 void CloseBlock() {
   if (IsPascalLike(SourceDoc.Lang) && CurBlock->Typ == btIf) {
     bool hasElse = false;
@@ -152,7 +188,7 @@ void CloseBlock() {
       AddBlock(btElse, ScanPos.ze, ScanPos.sp);
     }
   }
-  if (CurBlock->Typ == btMain || !CurBlock->Prev) throw ERootReached();
+  if (CurBlock->Typ == btMain || !CurBlock->Prev) throw EStructure(NothingOpenReason());
   if (CurBlock->Prev->Typ == btMain && IsContainer(CurBlock->Typ)) {
     TopClosed = CurBlock;
     TopClosedAt = FoundAt;
@@ -277,57 +313,10 @@ static void EndOfParse() {
       (CurBlock->Sub ? TBlock::CalcSubZeilen(CurBlock->Sub) : 0) + CurBlock->TxtZeilen;
 }
 
-// What a found kind that closes up to the root was looking for.
-static const char* OpenKindSought(tBlockTyp Typ) {
-  switch (Typ) {
-    case btUntil: return "repeat";
-    case btExcept: case btFinally: return "try";
-    case btElse: return "if";
-    case btCaseSel: case btCaseElse: case btCaseEnd: return "case";
-    default: return "block";
-  }
-}
-
-// The reason of a found kind that closed up to the root: the blocks that were open before
-// it (the innermost few that hold others; a statement is always open), or, with none open,
-// where the unit or the last block below the root was closed, which is often far above the
-// failure and near its cause.
-static QString NothingOpenReason(tBlockTyp Typ, pBlockInfo OpenBefore) {
-  const auto named = [](pBlockInfo B) {
-    return TBlock::TypName(B->Typ) + QStringLiteral(" from ") + PosText(B->TxtStart);
-  };
-  QString reason = Found(FoundAt) + QStringLiteral(" has no open %1 to close")
-                                        .arg(QLatin1String(OpenKindSought(Typ)));
-  QStringList open;
-  constexpr int Shown = 4;
-  int count = 0;
-  for (pBlockInfo P = OpenBefore; P && P->Prev; P = P->Prev)
-    if (IsContainer(P->Typ) && ++count <= Shown) open.prepend(named(P));
-  if (count > Shown) open.prepend(QStringLiteral("..."));
-  if (!open.isEmpty())
-    reason += QStringLiteral("; open were ") + open.join(QStringLiteral(", "));
-  else if (UnitEnded)
-    reason += QStringLiteral("; nothing was open since %1 was taken for the end of the %2")
-                  .arg(Found(UnitEndAt), named(UnitEnded));
-  else if (TopClosed)
-    reason += QStringLiteral("; nothing was open since %1 was closed by %2")
-                  .arg(named(TopClosed), Found(TopClosedAt));
-  return reason;
-}
-
-static void PlaceFound(tBlockTyp Typ, int32_t ze, int32_t sp);
-
 void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
-  const pBlockInfo openBefore = CurBlock;
+  FoundKind = Typ;
   FoundAt = {ze, sp};
-  try {
-    PlaceFound(Typ, ze, sp);
-  } catch (const ERootReached&) {
-    throw EStructure(NothingOpenReason(Typ, openBefore));
-  }
-}
-
-static void PlaceFound(tBlockTyp Typ, int32_t ze, int32_t sp) {
+  OpenBefore = CurBlock;
   switch (Typ) {
     case btSubViewFix: {
       AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);

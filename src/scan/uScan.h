@@ -67,7 +67,12 @@ QChar CharAfter();
 // current character again; at a line start the next NextChar is skipped instead.
 void StepBack();
 // Moves the scan to column sp of the current line.
-void SetColumn(int32_t sp);
+inline void SetColumn(int32_t sp) {
+  using namespace ScanDetail;
+  if (AtEot() || LineLen == 0) return;
+  CharPos.sp = sp < 0 ? 0 : sp < LineLen ? sp : LineLen - 1;
+  CurChar = LineData[CharPos.sp];
+}
 
 // Pascal's recogniser: on a match records the keyword run, moves onto its last character
 // and clears StmPending; on a failure leaves InIdent set.
@@ -127,7 +132,10 @@ QChar PrevChar();
 
 // A loop that reads until a closing character must not run past the end of the text; the
 // failure names what was open (a "brace comment") and where it began.
-void RequireNotEot(const char* What, const tSourcePos& Start);
+[[noreturn]] void TextEndsInside(const char* What, const tSourcePos& Start);
+inline void RequireNotEot(const char* What, const tSourcePos& Start) {
+  if (AtEot()) TextEndsInside(What, Start);
+}
 
 // The scanner/parser error for the current scan position, with the Reason the parser knew;
 // the Pascal parser also names its open type bodies.

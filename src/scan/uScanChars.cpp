@@ -146,12 +146,6 @@ void StepBack() {
   }
 }
 
-void SetColumn(int32_t sp) {
-  if (AtEot() || LineLen == 0) return;
-  CharPos.sp = std::clamp(sp, 0, LineLen - 1);
-  CurChar = LineData[CharPos.sp];
-}
-
 bool MatchKeyword(const char* Kw, int32_t len) {
   InIdent = true;
   if (!KeywordMatches(Kw, len)) return false;
@@ -249,10 +243,9 @@ void InitScan(const QString& Name) {
   NextLine();
 }
 
-void RequireNotEot(const char* What, const tSourcePos& Start) {
-  if (AtEot())
-    throw EStructure(QStringLiteral("the text ends inside the %1 that begins at %2")
-                         .arg(QLatin1String(What), PosText(Start)));
+void TextEndsInside(const char* What, const tSourcePos& Start) {
+  throw EStructure(QStringLiteral("the text ends inside the %1 that begins at %2")
+                       .arg(QLatin1String(What), PosText(Start)));
 }
 
 static EFatal ParserErrorWith(const QString& Counts, const QString& Reason) {

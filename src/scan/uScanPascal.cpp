@@ -212,6 +212,13 @@ void ObjcTypeRule() {
   if (!ahead.At(u';')) OpenTypeBody();
 }
 
+// The Objective-Pascal type word at the current character, or nil.
+const char* ObjcTypeWord() {
+  for (const char* word : {"objcclass", "objcprotocol", "objccategory"})
+    if (KeywordMatches(word, int32_t(std::char_traits<char>::length(word)))) return word;
+  return nullptr;
+}
+
 void SkipToNonBlank() {
   do NextChar();
   while (CurChar == u' ' || CurChar == u'\t');
@@ -411,7 +418,8 @@ bool DeclarationKeyword(char16_t c) {
         return true;
       }
       // Only a type declaration makes these words keywords; elsewhere they are names.
-      if (PrevChar() == u'=' && (Kw("objcclass") || Kw("objcprotocol") || Kw("objccategory"))) {
+      if (const char* objc = ObjcTypeWord(); objc && PrevChar() == u'=') {
+        Kw(objc);
         ObjcTypeRule();
         return true;
       }
@@ -600,12 +608,20 @@ int32_t NumberEnd(int32_t From) {
   return i - 1;
 }
 
-// A "$", "&" or "%" that a digit of its base follows starts a number.
-bool StartsPrefixedNumber(QChar c) {
+// The "$", "&" or "%" at the current character starts a number: a digit of its base follows.
+bool StartsPrefixedNumber() {
   if (CharPos.sp + 1 >= ScanDetail::LineLen) return false;
   const QChar next = ScanDetail::LineData[CharPos.sp + 1];
-  return (c == u'$' && IsHexDigit(next)) || (c == u'&' && IsDigitIn(next, u'7')) ||
-         (c == u'%' && IsDigitIn(next, u'1'));
+  switch (CurChar.unicode()) {
+    case u'$': return IsHexDigit(next);
+    case u'&': return IsDigitIn(next, u'7');
+    default: return IsDigitIn(next, u'1');
+  }
+}
+
+void ReadNumber() {
+  MarkCode();
+  SetColumn(NumberEnd(CharPos.sp));
 }
 
 // A run of at least three apostrophes, an odd number, with nothing after it on its line
@@ -638,22 +654,23 @@ void SkipMultiLineString(int32_t Quotes) {
 // A string ends at the end of its line at the latest, so that one stray quote does not
 // turn the rest of the text inside out.
 void SkipQuoted(char16_t Quote) {
-  while (CharPos.sp < ScanDetail::LineLen - 1 && !AtEot()) {
-    NextChar();
-    if (CurChar == Quote && !SkipIfNext(Quote)) return;
+  using ScanDetail::LineData, ScanDetail::LineLen;
+  int32_t i = CharPos.sp + 1;
+  for (; i < LineLen; ++i) {
+    const char16_t c = LineData[i].unicode();
+    if (c == EotMark) break;  // ends the text here, as it does everywhere
+    if (c != Quote) continue;
+    if (i + 1 < LineLen && LineData[i + 1] == Quote)
+      ++i;  // a doubled quote stands for one
+    else
+      break;
   }
+  SetColumn(i);
 }
 
 void CharToken() {
   const QChar ch = CurChar;
-  if (IsDigitIn(ch, u'9') || StartsPrefixedNumber(ch)) {
-    TokStart = CharPos;
-    MarkCode();
-    SetColumn(NumberEnd(CharPos.sp));
-    CharTail();
-    return;
-  }
-  if (ch.isDigit() || ch == u'_') {
+  if (ch == u'_' || (ch.unicode() >= 128 && ch.isDigit())) {
     InIdent = true;
     SetArt(artStatement, CharPos);
     if (StmPending) {
@@ -670,12 +687,26 @@ void CharToken() {
       NextChar();
       while (CurChar == u' ') NextChar();
       return;
+    case u'0': case u'1': case u'2': case u'3': case u'4':
+    case u'5': case u'6': case u'7': case u'8': case u'9':
+      ReadNumber();
+      break;
+    case u'$': case u'%':
+      if (StartsPrefixedNumber())
+        ReadNumber();
+      else
+        MarkCode();
+      break;
     case u'"':
       SkipQuoted(u'"');
       break;
     case u'&':
-      MarkCode();
-      InIdent = true;
+      if (StartsPrefixedNumber()) {
+        ReadNumber();
+      } else {
+        MarkCode();
+        InIdent = true;  // an escaped identifier such as &begin is no keyword
+      }
       break;
     case u'\'':
       MarkCode();
