@@ -55,10 +55,13 @@ void OpenRunIsStatement() { TextRuns[size_t(TextRunCount)].Art = artStatement; }
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
-// Reads ahead in the current line from column From without moving the scan.
+// Reads ahead in a line from column From without moving the scan; in the current line
+// unless another is given.
 class tLookAhead {
  public:
-  explicit tLookAhead(int32_t From) : Line(ScanDetail::LineData, ScanDetail::LineLen), At_(From) {}
+  explicit tLookAhead(int32_t From)
+      : tLookAhead(QStringView(ScanDetail::LineData, ScanDetail::LineLen), From) {}
+  tLookAhead(QStringView Text, qsizetype From) : Line(Text), At_(From) {}
   bool AtEnd() const { return At_ >= Line.size(); }
   bool At(char16_t c) const { return !AtEnd() && Line[At_] == c; }
   int32_t Column() const { return int32_t(At_); }
@@ -99,10 +102,7 @@ bool NextWordIs(int32_t From, QLatin1StringView W) {
     const QString& line = SourceDoc.Lines[ze];
     qsizetype i = 0;
     while (i < line.size() && line[i].unicode() < 33) ++i;
-    if (i == line.size()) continue;
-    const QStringView rest = QStringView(line).mid(i);
-    return rest.startsWith(W, Qt::CaseInsensitive) &&
-           (rest.size() == W.size() || !IsIdentChar(rest[W.size()]));
+    if (i < line.size()) return tLookAhead(line, i).Word(W);
   }
   return false;
 }
@@ -566,10 +566,23 @@ void LineComment() {
   NextLine();
 }
 
-bool IsDigitIn(QChar c, char16_t Last) { return c >= u'0' && c <= Last; }
+bool IsDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool IsHexDigit(QChar c) {
   const char16_t l = LowerChar(c);
-  return IsDigitIn(c, u'9') || (l >= u'a' && l <= u'f');
+  return IsDecimalDigit(c) || (l >= u'a' && l <= u'f');
+}
+bool IsOctalDigit(QChar c) { return c >= u'0' && c <= u'7'; }
+bool IsBinaryDigit(QChar c) { return c == u'0' || c == u'1'; }
+
+// The digits of a number that starts with First: "$" hex, "&" octal, "%" binary, else decimal.
+using tDigitTest = bool (*)(QChar);
+tDigitTest DigitsAfter(QChar First) {
+  switch (First.unicode()) {
+    case u'$': return IsHexDigit;
+    case u'&': return IsOctalDigit;
+    case u'%': return IsBinaryDigit;
+    default: return IsDecimalDigit;
+  }
 }
 
 // number -> digits ["." digits] [("e" | "E") ["+" | "-"] digits]
@@ -579,30 +592,24 @@ bool IsHexDigit(QChar c) {
 int32_t NumberEnd(int32_t From) {
   using ScanDetail::LineData, ScanDetail::LineLen;
   int32_t i = From + 1;
-  auto skip = [&](auto isDigit) {
+  const auto skip = [&](auto isDigit) {
     while (i < LineLen && isDigit(LineData[i])) ++i;
   };
-  const QChar first = LineData[From];
-  if (first == u'$') {
-    skip(IsHexDigit);
-  } else if (first == u'&') {
-    skip([](QChar c) { return IsDigitIn(c, u'7'); });
-  } else if (first == u'%') {
-    skip([](QChar c) { return IsDigitIn(c, u'1'); });
-  } else {
-    const auto decimal = [](QChar c) { return IsDigitIn(c, u'9'); };
-    skip(decimal);
-    if (i + 1 < LineLen && LineData[i] == u'.' && decimal(LineData[i + 1])) {
-      i += 2;
-      skip(decimal);
-    }
-    if (i < LineLen && LowerChar(LineData[i]) == u'e') {
-      int32_t k = i + 1;
-      if (k < LineLen && (LineData[k] == u'+' || LineData[k] == u'-')) ++k;
-      if (k < LineLen && decimal(LineData[k])) {
-        i = k + 1;
-        skip(decimal);
-      }
+  if (!IsDecimalDigit(LineData[From])) {
+    skip(DigitsAfter(LineData[From]));
+    return i - 1;
+  }
+  skip(IsDecimalDigit);
+  if (i + 1 < LineLen && LineData[i] == u'.' && IsDecimalDigit(LineData[i + 1])) {
+    i += 2;
+    skip(IsDecimalDigit);
+  }
+  if (i < LineLen && LowerChar(LineData[i]) == u'e') {
+    int32_t k = i + 1;
+    if (k < LineLen && (LineData[k] == u'+' || LineData[k] == u'-')) ++k;
+    if (k < LineLen && IsDecimalDigit(LineData[k])) {
+      i = k + 1;
+      skip(IsDecimalDigit);
     }
   }
   return i - 1;
@@ -610,13 +617,8 @@ int32_t NumberEnd(int32_t From) {
 
 // The "$", "&" or "%" at the current character starts a number: a digit of its base follows.
 bool StartsPrefixedNumber() {
-  if (CharPos.sp + 1 >= ScanDetail::LineLen) return false;
-  const QChar next = ScanDetail::LineData[CharPos.sp + 1];
-  switch (CurChar.unicode()) {
-    case u'$': return IsHexDigit(next);
-    case u'&': return IsDigitIn(next, u'7');
-    default: return IsDigitIn(next, u'1');
-  }
+  return CharPos.sp + 1 < ScanDetail::LineLen &&
+         DigitsAfter(CurChar)(ScanDetail::LineData[CharPos.sp + 1]);
 }
 
 void ReadNumber() {
