@@ -114,7 +114,6 @@ constexpr int MaxLevel = 4096;
 class EStructure : public std::runtime_error {
  public:
   explicit EStructure(const QString& Reason) : std::runtime_error(Reason.toStdString()) {}
-  QString Reason() const { return QString::fromStdString(what()); }
 };
 
 extern pBlockInfo CurBlock;   // the block after or under which the next block goes

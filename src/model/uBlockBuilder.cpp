@@ -59,7 +59,6 @@ static QString Found(const tSourcePos& P) {
   return u'"' + TokenAt(P) + QStringLiteral("\" at ") + PosText(P);
 }
 
-
 static pBlockInfo LastChildOf(pBlockInfo Parent) {
   if (LastClosed && LastClosed->Prev == Parent && !LastClosed->Next) return LastClosed;
   return TBlock::LastSub(Parent);
