@@ -44,6 +44,18 @@ TEST(PascalParser, TypeBodiesOpenOnlyWhereADeclarationHasOne) {
       {"IFoo = interface\n    procedure X;", 1},
       {"IDisp = dispinterface\n    procedure X;", 1},
       {"TRef = reference to procedure;", 0},
+      {"TFoo = packed class\n    X: Integer;", 1},
+      {"TFoo = bitpacked class\n    X: Integer;", 1},
+      {"TFoo = class\n    opr: Integer;", 1},  // a field that begins with o is no "of"
+      {"TFoo = class abstract(TBase);", 0},
+      {"TFoo = class sealed(TBase)\n    X: Integer;", 1},
+      {"TInt = type Integer;", 0},
+      {"THelp = type helper for Integer\n    function X: Integer;", 1},
+      {"NSFoo = objcclass;", 0},
+      {"NSFoo = objcclass external;", 0},
+      {"NSFoo = objcprotocol external name 'NSFoo';", 0},
+      {"NSFoo = objcclass external (NSObject)\n    procedure x;", 1},
+      {"TFoo = objcclass(NSObject) procedure bar; message 'bar'; end;", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Decl);
@@ -54,7 +66,8 @@ TEST(PascalParser, TypeBodiesOpenOnlyWhereADeclarationHasOne) {
 TEST(PascalParser, ProceduralTypesOpenNoProcedure) {
   for (const char* decl : {"TProc = procedure of object;", "TFunc = function: Integer;",
                            "TRef = reference to procedure;", "TRef = reference to function: Integer;",
-                           "P: procedure;"}) {
+                           "P: procedure;", "TProcs = array of procedure;",
+                           "TFuncs = array of function(X: Integer): Integer;"}) {
     SCOPED_TRACE(decl);
     const QString dump = Parse(QStringLiteral("type\n  ") + QString::fromLatin1(decl));
     EXPECT_FALSE(dump.contains(QStringLiteral("btProc"))) << dump.toStdString();
