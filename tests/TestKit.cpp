@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 
 namespace TestKit {
 
@@ -40,6 +41,25 @@ QString ParseToDump() {
     return QStringLiteral("error: ") + e.Message() + u'\n';
   }
   return DumpTree(TBlock::BlockByNr(0));
+}
+
+QString NestedBlocks(tLanguage Lang, int Depth) {
+  // Pascal: each begin one level, the statement one more. C: the function's view, its
+  // procedure and its body come first.
+  const int opened = Lang == lgC ? Depth - 4 : Depth - 1;
+  if (Lang == lgC)
+    return QStringLiteral("void f() {\n") + QStringLiteral("{\n").repeated(opened) +
+           QStringLiteral("x;\n") + QStringLiteral("}\n").repeated(opened) + QStringLiteral("}\n");
+  return QStringLiteral("begin\n").repeated(opened) + QStringLiteral("x;\n") +
+         QStringLiteral("end;\n").repeated(opened - 1) + QStringLiteral("end.\n");
+}
+
+int DeepestLevel() {
+  int deepest = 0;
+  TBlock::ForSubTree(TBlock::BlockByNr(0), [&deepest](pBlockInfo B, int32_t) {
+    deepest = std::max(deepest, int(B->Level));
+  });
+  return deepest;
 }
 
 int RunProgram(const QString& Program, const QStringList& Args, QString* Out, QString* Err,

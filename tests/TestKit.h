@@ -19,6 +19,12 @@ void SetSource(const QString& Text, tLanguage Lang = lgPascal);
 // Parses the current source; the dump of the tree, or "error: <message>" on failure.
 QString ParseToDump();
 
+// A source whose deepest block has the Level Depth (at least 5): begins nested in a main
+// block (Pascal), or braces nested in a function (C), around one statement.
+QString NestedBlocks(tLanguage Lang, int Depth);
+// The deepest Level of the blocks linked in the tree.
+int DeepestLevel();
+
 // Runs a program and returns its exit code; output and error output go to Out and Err.
 int RunProgram(const QString& Program, const QStringList& Args, QString* Out = nullptr,
                QString* Err = nullptr, const QString& WorkDir = QString());

@@ -39,11 +39,14 @@ void LoadAndParse(const QString& FileName, tLanguage Lang, const QString& Proc) 
 }
 
 static const char* const CheckUsage =
-    "usage: korvo-cli check [--lang pascal|c] [--proc NAME] FILE...\n"
+    "usage: korvo-cli check [-v] [--lang pascal|c] [--proc NAME] FILE...\n"
     "Parses each file and prints one line per file: the file, \"ok\", the number of blocks\n"
     "and the time, or the message of the failure. Exit code: 0 when every file parsed,\n"
     "1 when a file could not be opened, has no parser or names no such procedure,\n"
-    "else 7 when a parse failed.";
+    "else 7 when a parse failed.\n"
+    "-v adds to a parse failure a line with the reason the parser knew: what was still\n"
+    "open and where it began, or what the text ended inside. Positions are line:column,\n"
+    "counted from 0 as in the message.";
 
 static const char* const TreeUsage =
     "usage: korvo-cli tree [--lang pascal|c] FILE [PROC]\n"
@@ -58,15 +61,19 @@ struct tOptions {
   QStringList Files;
   QString Error;
   bool Help = false;
+  bool Verbose = false;
 };
 
-static tOptions ParseOptions(const QStringList& Args, bool allowProc) {
+// --proc and -v belong to check only.
+static tOptions ParseOptions(const QStringList& Args, bool forCheck) {
   tOptions o;
   for (qsizetype i = 0; i < Args.size(); ++i) {
     const QString& a = Args[i];
     if (a == u"--help" || a == u"-h") {
       o.Help = true;
-    } else if (a == u"--lang" || (allowProc && a == u"--proc")) {
+    } else if (forCheck && (a == u"-v" || a == u"--verbose")) {
+      o.Verbose = true;
+    } else if (a == u"--lang" || (forCheck && a == u"--proc")) {
       if (i + 1 >= Args.size()) {
         o.Error = a + QStringLiteral(" needs a value");
         return o;
@@ -112,6 +119,7 @@ int Check(const QStringList& Args) {
     } catch (const EFatal& e) {
       (e.Exit == ExitParseError ? parseFailed : openFailed) = true;
       Out(file + QStringLiteral(": ") + e.Message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+      if (o.Verbose && !e.Reason.isEmpty()) Out(QStringLiteral("  reason: ") + e.Reason);
     }
   }
   return openFailed ? ExitFailure : parseFailed ? ExitParseError : 0;

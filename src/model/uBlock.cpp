@@ -47,9 +47,7 @@ void NewTree() {
   R->Typ = btMain;
   R->Flags = flCompound;
   R->FlagsRun = flVisible;
-  CurBlock = R;
-  LastBlock = R;
-  LastClosed = nullptr;  // the records of the last tree are being handed out again
+  StartBuilder(R);
 }
 
 void Clear() {

@@ -45,6 +45,30 @@ void ForRange(const tCursorBlock& Range, Proc&& proc) {
   }
 }
 
+// Calls Visit(B, Depth) for Root and every block linked below it in tree order (a block
+// before its children, its children before its next sibling), Depth 0 for Root. Only Sub
+// and Next are followed, with a stack of its own: however deep the tree, the walk needs no
+// more of the thread's stack, and a defective Prev (what the tree check looks for) cannot
+// lead it astray. Root may be nil.
+template <typename Visit>
+void ForSubTree(pBlockInfo Root, Visit&& visit) {
+  std::vector<pBlockInfo> resume;  // per open level: the sibling to go on with
+  pBlockInfo B = Root;
+  while (B) {
+    visit(B, int32_t(resume.size()));
+    if (B->Sub) {
+      resume.push_back(B == Root ? nullptr : B->Next);
+      B = B->Sub;
+      continue;
+    }
+    B = B == Root ? nullptr : B->Next;
+    while (!B && !resume.empty()) {
+      B = resume.back();
+      resume.pop_back();
+    }
+  }
+}
+
 // nil for a number that was never allocated.
 pBlockInfo BlockByNr(uint32_t Nr);
 QString TypName(tBlockTyp Typ);
@@ -81,19 +105,29 @@ void ForEach(Pred&& pred) {
 
 // ---- Tree builder -------------------------------------------------------------------
 
-// A source structure the builder cannot place; the parser turns it into its error.
+// The deepest Level a block may have. Real code nests else-if chains a few hundred deep;
+// every walk over the tree is iterative or stays well within a thread's stack at this depth.
+constexpr int MaxLevel = 4096;
+
+// A source structure the builder cannot place; the parser turns it into its error. The
+// text is the reason as a user can follow it: what was found where, and what was open.
 class EStructure : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EStructure(const QString& Reason) : std::runtime_error(Reason.toStdString()) {}
 };
 
 extern pBlockInfo CurBlock;   // the block after or under which the next block goes
 extern pBlockInfo LastBlock;  // the block appended last
 extern tSourcePos ScanPos;    // last character of the last token processed
 extern bool StmFound;         // text was processed after the last btDummy
-extern pBlockInfo LastClosed; // the block the last close left: a hint for appending children
+
+// Starts the builder on a new tree whose root is Root (TBlock::NewTree does).
+void StartBuilder(pBlockInfo Root);
 
 void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp);
+// The failure of a kind at (ze, sp) that a waiting statement start took in its place, where
+// the kind needed a block of its own to flag.
+EStructure PlaceholderTookKind(int32_t ze, int32_t sp);
 pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp);
 void FinishLast();
 void CloseBlock();

@@ -7,10 +7,6 @@ pBlockInfo LastBlock = nullptr;
 tSourcePos ScanPos;
 bool StmFound = false;
 
-// Level is one byte; deeper nesting cannot be counted, and the recursive walks of the
-// layout and the checks stay well within the stack at this depth.
-static constexpr int MaxLevel = 255;
-
 static bool IsContainer(tBlockTyp t) {
   switch (t) {
     case btSubViewFix: case btClass: case btMain: case btUnit: case btProc: case btInitial:
@@ -25,7 +21,43 @@ static bool IsContainer(tBlockTyp t) {
 
 // The child chain of the block being appended to usually ends at the block that the last
 // close left; remembering it keeps appending constant-time for parents with many children.
-pBlockInfo LastClosed = nullptr;
+static pBlockInfo LastClosed = nullptr;
+
+// For the reason of a structure failure: the found kind being placed, where it starts and
+// the block that was current before it; the last block below the root that a close ended
+// (one that holds others), with the position of the kind that did.
+static tBlockTyp FoundKind;
+static tSourcePos FoundAt;
+static pBlockInfo OpenBefore;
+static pBlockInfo TopClosed = nullptr;
+static tSourcePos TopClosedAt;
+// The first end read as the final end of a unit, and that unit: one that comes early (the
+// end of a type body the parser did not see open) ends the unit's structure there.
+static pBlockInfo UnitEnded = nullptr;
+static tSourcePos UnitEndAt;
+
+void StartBuilder(pBlockInfo Root) {
+  CurBlock = Root;
+  LastBlock = Root;
+  LastClosed = nullptr;  // the records of the last tree are being handed out again
+  OpenBefore = nullptr;
+  TopClosed = nullptr;
+  UnitEnded = nullptr;
+}
+
+// The word or the one character of the source at P, as a reason quotes what it found.
+static QString TokenAt(const tSourcePos& P) {
+  if (P.ze < 0 || P.ze >= SourceDoc.Lines.size()) return QString();
+  const QString& line = SourceDoc.Lines[P.ze];
+  if (P.sp < 0 || P.sp >= line.size()) return QString();
+  qsizetype end = P.sp;
+  while (end < line.size() && (line[end].isLetterOrNumber() || line[end] == u'_')) ++end;
+  return line.mid(P.sp, std::max<qsizetype>(end - P.sp, 1));
+}
+
+static QString Found(const tSourcePos& P) {
+  return u'"' + TokenAt(P) + QStringLiteral("\" at ") + PosText(P);
+}
 
 static pBlockInfo LastChildOf(pBlockInfo Parent) {
   if (LastClosed && LastClosed->Prev == Parent && !LastClosed->Next) return LastClosed;
@@ -65,7 +97,9 @@ pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
   const bool asChild = IsContainer(Old->Typ) && !(Old->Typ == btThen && Typ == btElse) &&
                        !((Old->Typ == btBegin || Old->Typ == btAsm || Old->Typ == btTry) &&
                          Typ == btEnd);
-  if (asChild && Old->Level >= MaxLevel) throw EStructure("nesting too deep");
+  if (asChild && Old->Level >= MaxLevel)
+    throw EStructure(Found({ze, sp}) +
+                     QStringLiteral(" would nest deeper than %1 levels").arg(MaxLevel));
   pBlockInfo New = TBlock::NewBlock();
   New->Typ = Typ;
   New->TxtStart = {ze, sp};
@@ -76,7 +110,7 @@ pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
     else
       Old->Sub = New;
     New->Prev = Old;
-    New->Level = uint8_t(Old->Level + 1);
+    New->Level = uint16_t(Old->Level + 1);
   } else {
     Old->Next = New;
     New->Prev = Old->Prev;
@@ -86,18 +120,63 @@ pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
   return New;
 }
 
+EStructure PlaceholderTookKind(int32_t ze, int32_t sp) {
+  return EStructure(Found({ze, sp}) +
+                    QStringLiteral(" was taken by the statement start waiting before it"));
+}
+
 // Flags go only onto a block that AddBlock really created.
 static pBlockInfo AddBlockWith(tBlockTyp Typ, int32_t ze, int32_t sp, tBlockFlags F) {
   pBlockInfo B = AddBlock(Typ, ze, sp);
-  if (!B) throw EStructure("flag on a block that was not created");
+  if (!B) throw PlaceholderTookKind(ze, sp);
   B->Flags.include(F);
   return B;
+}
+
+// What a found kind that closes up to the root was looking for.
+static const char* OpenKindSought(tBlockTyp Typ) {
+  switch (Typ) {
+    case btUntil: return "repeat";
+    case btExcept: case btFinally: return "try";
+    case btElse: return "if";
+    case btCaseSel: case btCaseElse: case btCaseEnd: return "case";
+    default: return "block";
+  }
+}
+
+// The reason of a found kind that closed up to the root: the blocks that were open before
+// it (the innermost few that hold others; a statement is always open), or, with none open,
+// where the unit or the last block below the root was closed, which is often far above the
+// failure and near its cause.
+static QString NothingOpenReason() {
+  const auto named = [](pBlockInfo B) {
+    return TBlock::TypName(B->Typ) + QStringLiteral(" from ") + PosText(B->TxtStart);
+  };
+  QString reason = Found(FoundAt) + QStringLiteral(" has no open %1 to close")
+                                        .arg(QLatin1String(OpenKindSought(FoundKind)));
+  QStringList open;
+  constexpr int Shown = 4;
+  int count = 0;
+  for (pBlockInfo P = OpenBefore; P && P->Prev; P = P->Prev)
+    if (IsContainer(P->Typ) && ++count <= Shown) open.prepend(named(P));
+  if (count > Shown) open.prepend(QStringLiteral("..."));
+  if (!open.isEmpty())
+    reason += QStringLiteral("; open were ") + open.join(QStringLiteral(", "));
+  else if (UnitEnded)
+    reason += QStringLiteral("; nothing was open since %1 was taken for the end of the %2")
+                  .arg(Found(UnitEndAt), named(UnitEnded));
+  else if (TopClosed)
+    reason += QStringLiteral("; nothing was open since %1 was closed by %2")
+                  .arg(named(TopClosed), Found(TopClosedAt));
+  return reason;
 }
 
 void CloseBlock() {
   if (IsPascalLike(SourceDoc.Lang) && CurBlock->Typ == btIf) {
     bool hasElse = false;
-    if (!CurBlock->Sub) throw EStructure("if without children");
+    if (!CurBlock->Sub)
+      throw EStructure(
+          QStringLiteral("the if at %1 has no then part").arg(PosText(CurBlock->TxtStart)));
     for (pBlockInfo P = CurBlock->Sub->Next; P; P = P->Next)
       if (P->Typ == btElse) {
         hasElse = true;
@@ -108,7 +187,11 @@ void CloseBlock() {
       AddBlock(btElse, ScanPos.ze, ScanPos.sp);
     }
   }
-  if (CurBlock->Typ == btMain || !CurBlock->Prev) throw EStructure("close of the root block");
+  if (CurBlock->Typ == btMain || !CurBlock->Prev) throw EStructure(NothingOpenReason());
+  if (CurBlock->Prev->Typ == btMain && IsContainer(CurBlock->Typ)) {
+    TopClosed = CurBlock;
+    TopClosedAt = FoundAt;
+  }
   LastClosed = CurBlock;
   CurBlock = CurBlock->Prev;
 }
@@ -196,6 +279,10 @@ static void EndRules(int32_t ze, int32_t sp) {
   }
   switch (CurBlock->Typ) {
     case btUnit:
+      if (!UnitEnded) {
+        UnitEnded = CurBlock;
+        UnitEndAt = {ze, sp};
+      }
       AddBlock(btStm, ze, sp);
       break;
     case btBegin: case btAsm: case btTry: {
@@ -226,6 +313,9 @@ static void EndOfParse() {
 }
 
 void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
+  FoundKind = Typ;
+  FoundAt = {ze, sp};
+  OpenBefore = CurBlock;
   switch (Typ) {
     case btSubViewFix: {
       AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);

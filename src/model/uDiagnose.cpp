@@ -2,18 +2,22 @@
 
 #include "model/uBlock.h"
 
+static bool IsDefect(pBlockInfo B) {
+  return B->Typ == btFree || (B->Prev && B->Prev->Typ == btFree) ||
+         (B->SubInfo.Cursor.pStart && B->SubInfo.Cursor.pStart->Typ == btFree) ||
+         (B->SubInfo.Cursor.pEnde && B->SubInfo.Cursor.pEnde->Typ == btFree);
+}
+
+// Reports every defect below the chain too; only those of the chain itself count for the
+// result.
 bool CheckSubTree(pBlockInfo First) {
   bool defect = false;
-  for (pBlockInfo B = First; B; B = B->Next) {
-    const bool bad = B->Typ == btFree || (B->Prev && B->Prev->Typ == btFree) ||
-                     (B->SubInfo.Cursor.pStart && B->SubInfo.Cursor.pStart->Typ == btFree) ||
-                     (B->SubInfo.Cursor.pEnde && B->SubInfo.Cursor.pEnde->Typ == btFree);
-    if (bad) {
+  for (pBlockInfo Top = First; Top; Top = Top->Next)
+    TBlock::ForSubTree(Top, [&defect](pBlockInfo B, int32_t Depth) {
+      if (!IsDefect(B)) return;
       ShowMessage(QStringLiteral("CheckSubTree-Error ") + QString::number(B->Nr));
-      defect = true;
-    }
-    if (B->Sub) CheckSubTree(B->Sub);
-  }
+      if (Depth == 0) defect = true;
+    });
   return defect;
 }
 

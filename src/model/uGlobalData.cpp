@@ -24,11 +24,14 @@ QString FormatFatal(uint8_t Index, const QString& Arg) {
   return s;
 }
 
-EFatal::EFatal(uint8_t index, QString arg, int exitCode)
+QString PosText(const tSourcePos& P) { return QStringLiteral("%1:%2").arg(P.ze).arg(P.sp); }
+
+EFatal::EFatal(uint8_t index, QString arg, int exitCode, QString reason)
     : std::runtime_error(FormatFatal(index, arg).toStdString()),
       Index(index),
       Arg(std::move(arg)),
-      Exit(exitCode) {}
+      Exit(exitCode),
+      Reason(std::move(reason)) {}
 
 static void WriteStdErr(const QString& Text) {
   const QByteArray b = Text.toLocal8Bit();

@@ -28,6 +28,9 @@ struct tSourcePos {
   friend bool operator<=(const tSourcePos& a, const tSourcePos& b) { return !(b < a); }
 };
 
+// "ze:sp", the way the tree dump and the parsers' reasons write a position.
+QString PosText(const tSourcePos& P);
+
 enum tBlockTyp : uint8_t {
   btNil, btFree, btSubViewFix, btSubViewAuto, btSubViewTmp, btClass, btMain, btUnit,
   btProc, btInitial, btFinal, btBegin, btAsm, btTry, btExcept, btFinally, btOn,
@@ -79,10 +82,9 @@ struct TRect {
 
 struct tBlockInfo {
   uint32_t Nr;
-  uint8_t Level;
+  uint16_t Level;
   tBlockTyp Typ;
   tBlockFlagSet Flags;
-  tBlockFlagSetRun FlagsRun;
   pBlockInfo Next;  // next sibling
   pBlockInfo Prev;  // the parent, not the previous sibling
   pBlockInfo Sub;   // first child
@@ -92,6 +94,9 @@ struct tBlockInfo {
   int32_t SubZeilen;
   TRect Rect;
   int32_t ThenBreite;  // 0..100 percent, or a negated pixel width fixed by the user
+  // Placed here rather than beside Flags: with the two-byte Level it fills padding, and a
+  // record stays 128 bytes, two cache lines.
+  tBlockFlagSetRun FlagsRun;
   struct {
     int32_t ScrollPos;
     tCursorBlock Cursor;
@@ -150,10 +155,13 @@ QString FormatFatal(uint8_t Index, const QString& Arg);
 // A condition from which the program cannot go on; FatalError shows it at the edge.
 class EFatal : public std::runtime_error {
  public:
-  EFatal(uint8_t index, QString arg, int exitCode = ExitFailure);
+  EFatal(uint8_t index, QString arg, int exitCode = ExitFailure, QString reason = QString());
   uint8_t Index;
   QString Arg;
   int Exit;
+  // For a parse failure, what the parser knew of its cause (what was open and where it
+  // began, or what the text ended inside); tools show it on request beside the message.
+  QString Reason;
   QString Message() const { return FormatFatal(Index, Arg); }
 };
 

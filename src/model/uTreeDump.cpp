@@ -12,36 +12,12 @@ QString FlagNames(tBlockFlagSet Flags) {
   return parts.join(u' ');
 }
 
-// Visits Root and everything linked below it in tree order, with the depth.
-template <typename Visit>
-static void WalkTree(pBlockInfo Root, Visit&& visit) {
-  if (!Root) return;
-  int depth = 0;
-  pBlockInfo B = Root;
-  for (;;) {
-    visit(B, depth);
-    if (B->Sub) {
-      B = B->Sub;
-      ++depth;
-      continue;
-    }
-    while (B != Root && !B->Next) {
-      B = B->Prev;
-      --depth;
-    }
-    if (B == Root) return;
-    B = B->Next;
-  }
-}
-
-static QString Pos(const tSourcePos& p) { return QStringLiteral("%1:%2").arg(p.ze).arg(p.sp); }
-
 QString DumpTree(pBlockInfo Root) {
   QString out;
-  WalkTree(Root, [&out](pBlockInfo B, int depth) {
+  TBlock::ForSubTree(Root, [&out](pBlockInfo B, int32_t depth) {
     out += QString(depth * 2, u' ');
-    out += QString::number(B->Nr) + u' ' + TBlock::TypName(B->Typ) + u' ' + Pos(B->TxtStart) +
-           u'-' + Pos(B->TxtEnde) + u' ' + QString::number(B->TxtZeilen) + u'/' +
+    out += QString::number(B->Nr) + u' ' + TBlock::TypName(B->Typ) + u' ' + PosText(B->TxtStart) +
+           u'-' + PosText(B->TxtEnde) + u' ' + QString::number(B->TxtZeilen) + u'/' +
            QString::number(B->SubZeilen);
     if (!B->Flags.empty()) out += QStringLiteral(" [") + FlagNames(B->Flags) + u']';
     if (IsSubViewTyp(B->Typ)) out += QStringLiteral(" \"") + B->SubInfo.Header + u'"';
@@ -52,6 +28,6 @@ QString DumpTree(pBlockInfo Root) {
 
 int CountLinked(pBlockInfo Root) {
   int n = 0;
-  WalkTree(Root, [&n](pBlockInfo, int) { ++n; });
+  TBlock::ForSubTree(Root, [&n](pBlockInfo, int32_t) { ++n; });
   return n;
 }

@@ -67,7 +67,12 @@ QChar CharAfter();
 // current character again; at a line start the next NextChar is skipped instead.
 void StepBack();
 // Moves the scan to column sp of the current line.
-void SetColumn(int32_t sp);
+inline void SetColumn(int32_t sp) {
+  using namespace ScanDetail;
+  if (AtEot() || LineLen == 0) return;
+  CharPos.sp = sp < 0 ? 0 : sp < LineLen ? sp : LineLen - 1;
+  CurChar = LineData[CharPos.sp];
+}
 
 // Pascal's recogniser: on a match records the keyword run, moves onto its last character
 // and clears StmPending; on a failure leaves InIdent set.
@@ -99,24 +104,43 @@ inline bool IsAsciiLetter(QChar c) {
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
-// The lower-case keyword Kw matches at the current character (all characters after the
-// first, and a word end behind it). Moves nothing.
-inline bool KeywordMatches(const char* Kw, int32_t Len) {
-  using namespace ScanDetail;
+namespace ScanDetail {
+template <bool AnyCase>
+inline bool KeywordAt(const char* Kw, int32_t Len) {
   if (AtEot() || CharPos.sp + Len > LineLen) return false;
-  for (int32_t i = 1; i < Len; ++i)
-    if (LowerChar(LineData[CharPos.sp + i]) != char16_t(Kw[i])) return false;
+  for (int32_t i = 1; i < Len; ++i) {
+    const QChar c = LineData[CharPos.sp + i];
+    if ((AnyCase ? LowerChar(c) : c.unicode()) != char16_t(Kw[i])) return false;
+  }
   return CharPos.sp + Len == LineLen || !IsIdentChar(LineData[CharPos.sp + Len]);
+}
+}  // namespace ScanDetail
+
+// The lower-case keyword Kw matches at the current character in any letter case (all
+// characters after the first, and a word end behind it). Moves nothing.
+inline bool KeywordMatches(const char* Kw, int32_t Len) {
+  return ScanDetail::KeywordAt<true>(Kw, Len);
+}
+// The same as written: C and C++ are case-sensitive, so If and Mode::Default are names.
+inline bool KeywordMatchesAsWritten(const char* Kw, int32_t Len) {
+  return ScanDetail::KeywordAt<false>(Kw, Len);
 }
 
 // The source character at ScanPos (the last character of the previous token); NUL when
 // ScanPos lies outside the text.
 QChar PrevChar();
 
-// The scanner/parser error for the current scan position; the Pascal parser also names its
-// open type bodies.
-EFatal ParserError(int32_t ClassNesting);
-EFatal ParserError();
+// A loop that reads until a closing character must not run past the end of the text; the
+// failure names what was open (a "brace comment") and where it began.
+[[noreturn]] void TextEndsInside(const char* What, const tSourcePos& Start);
+inline void RequireNotEot(const char* What, const tSourcePos& Start) {
+  if (AtEot()) TextEndsInside(What, Start);
+}
+
+// The scanner/parser error for the current scan position, with the Reason the parser knew;
+// the Pascal parser also names its open type bodies.
+EFatal ParserError(int32_t ClassNesting, const QString& Reason);
+EFatal ParserError(const QString& Reason);
 
 // ---- Parsers -------------------------------------------------------------------------
 

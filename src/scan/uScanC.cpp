@@ -16,18 +16,16 @@ namespace {
 int32_t BraceDepth;
 int32_t ParenDepth;
 pBlockInfo FuncCandidate;  // the file-level block that becomes a function's sub view
-int32_t CandidateLine;     // line of the parenthesis that set FuncCandidate
+int32_t CandidateLine;     // line of the parenthesis that names the function
+int32_t CandidateDepth;    // ParenDepth outside the candidate's parentheses
+bool InInitializerList;    // a constructor's ": m(x), n(y)" after its parameters
 bool InFunc;
 bool CodeToken;            // the current token is statement text
 int32_t StatementNesting;
 
-// Every other recursion of the grammar nests a block, which the builder bounds; this
-// bound keeps the stack safe whatever the builder allows.
-constexpr int32_t MaxStatementNesting = 1024;
-
-void RequireNotEot() {
-  if (AtEot()) throw EStructure("text ends inside a comment, string or skipped body");
-}
+// Every nested statement nests a block, so the builder's bound on the depth is met first;
+// this one keeps the recursion bounded whatever the builder allows.
+constexpr int32_t MaxStatementNesting = MaxLevel;
 
 void Found(tBlockTyp Typ) { FoundTyp(Typ, TokPos.ze, TokPos.sp); }
 
@@ -38,7 +36,7 @@ bool IsCaseLabel(const pBlockInfo B) { return B->Typ == btCaseSel || B->Typ == b
 bool MatchKeywordC(const char* Kw) {
   InIdent = true;
   const int32_t len = int32_t(std::strlen(Kw));
-  if (!KeywordMatches(Kw, len)) return false;
+  if (!KeywordMatchesAsWritten(Kw, len)) return false;
   SetArt(artKeyword, TokPos);
   SetColumn(CharPos.sp + len - 1);
   CodeToken = false;
@@ -61,24 +59,30 @@ void SkipIdent() {
   InIdent = false;
 }
 
-// type-body -> "{" members "}", read as one token: braces are counted, nothing is parsed.
-void SkipToEndOfBody() {
-  while (CurChar != u'{') {
-    NextChar();
-    RequireNotEot();
-  }
+// From the "{" at the current character to the "}" that closes it; braces are counted,
+// nothing is parsed. What began at Start (a copy: callers may pass CharPos, which moves).
+void SkipBraceGroup(const char* What, tSourcePos Start) {
   for (int32_t depth = 1; depth > 0;) {
     NextChar();
-    RequireNotEot();
+    RequireNotEot(What, Start);
     if (CurChar == u'{') ++depth;
     else if (CurChar == u'}') --depth;
   }
 }
 
+// type-body -> "{" members "}", read as one token.
+void SkipToEndOfBody() {
+  while (CurChar != u'{') {
+    NextChar();
+    RequireNotEot("type declaration", TokPos);
+  }
+  SkipBraceGroup("type declaration", TokPos);
+}
+
 void SkipBalanced(char16_t Open, char16_t Close) {
   for (int32_t depth = 1; depth > 0;) {
     NextChar();
-    RequireNotEot();
+    RequireNotEot("type declaration", TokPos);
     if (CurChar == Open) ++depth;
     else if (CurChar == Close) --depth;
   }
@@ -166,14 +170,14 @@ bool BraceBeforeSemicolon() {
 }
 
 bool TypeKeyword(const char* Kw) {
-  if (!KeywordMatches(Kw, int32_t(std::strlen(Kw)))) return false;
+  if (!KeywordMatchesAsWritten(Kw, int32_t(std::strlen(Kw)))) return false;
   SkipTypeBody();
   return true;
 }
 
 // A letter starts a keyword or an identifier.
 tBlockTyp Word() {
-  switch (LowerChar(CurChar)) {
+  switch (CurChar.unicode()) {
     case u'c':
       if (MatchKeywordC("case")) return btCaseSel;
       if (TypeKeyword("class")) return btDummyAbs;
@@ -234,12 +238,13 @@ bool StartsItsLine() {
 // an escape of its own: "\n\"" ends at its last quote. A doubled quote continues the
 // literal.
 void SkipLiteral(char16_t Quote) {
+  const char* what = Quote == u'"' ? "string" : "character literal";
   for (;;) {
     NextChar();
-    RequireNotEot();
+    RequireNotEot(what, TokPos);
     if (CurChar == u'\\') {
       NextChar();
-      RequireNotEot();
+      RequireNotEot(what, TokPos);
     } else if (CurChar == Quote && !SkipIfNext(Quote)) {
       return;
     }
@@ -252,7 +257,7 @@ void SkipBlockComment() {
   NextChar();  // onto the opening star, which cannot also close the comment
   do {
     NextChar();
-    RequireNotEot();
+    RequireNotEot("comment", TokPos);
   } while (!(CurChar == u'*' && SkipIfNext(u'/')));
   InComment = false;
 }
@@ -262,6 +267,21 @@ void SkipBlockComment() {
 void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
   FoundTyp(btStm, Start.ze, Start.sp);
   ScanPos = Prev;
+}
+
+// A "(" of a file-level block that may become a function. The view's header is the line
+// that names the function: that of the last "(" outside other parentheses (not one inside
+// the parameter list) before a constructor's member-initializer list (whose parentheses
+// name members), so "A::A(" heads the view rather than "    , m_buffer(new QBuffer)".
+void NoteCandidateParen() {
+  if (FuncCandidate != LastBlock) {
+    FuncCandidate = LastBlock;
+    CandidateDepth = ParenDepth;
+    InInitializerList = false;
+    CandidateLine = CharPos.ze;
+  } else if (ParenDepth == CandidateDepth && !InInitializerList) {
+    CandidateLine = CharPos.ze;
+  }
 }
 
 // Field by field: the scan has just stored the column alone, and reading the position back
@@ -332,10 +352,8 @@ tBlockTyp GetToken() {
         const pBlockInfo grand = CurBlock->Prev ? CurBlock->Prev->Prev : nullptr;
         // Only a file-level statement block can become a function's sub view.
         if (!InFunc && LastBlock->Typ == btDummy &&
-            (BraceDepth == 0 || (BraceDepth == 1 && grand && grand->Typ == btUnit))) {
-          FuncCandidate = LastBlock;
-          CandidateLine = CharPos.ze;
-        }
+            (BraceDepth == 0 || (BraceDepth == 1 && grand && grand->Typ == btUnit)))
+          NoteCandidateParen();
         ++ParenDepth;
         break;
       }
@@ -343,7 +361,12 @@ tBlockTyp GetToken() {
         --ParenDepth;
         break;
       case u':':
-        if (IsCaseLabel(CurBlock)) result = btDblPoint;
+        if (NextIs(u':') || PrevChar() == u':')
+          break;  // a scope, as in case Mode::Fast:
+        if (IsCaseLabel(CurBlock))
+          result = btDblPoint;
+        else if (FuncCandidate && !InFunc && ParenDepth == CandidateDepth)
+          InInitializerList = true;
         break;
       case u';':
         if (InFunc)
@@ -388,19 +411,26 @@ tBlockTyp GetToken() {
   return result;
 }
 
-// GetToken until the kind is K; the text must not end before.
-void SkipUntil(tBlockTyp K) {
+// GetToken until the kind is K ("{" or a label's ":") of the construct What that begins at
+// At; the text must not end before.
+void SkipUntil(tBlockTyp K, const char* What, const tSourcePos& At) {
   do {
     GetToken();
-    if (TokKind == btNil && K != btNil) throw EStructure("text ends before the expected token");
+    if (TokKind == btNil)
+      throw EStructure(QStringLiteral("the text ends before the \"%1\" of the %2 at %3")
+                           .arg(QLatin1String(K == btBegin ? "{" : ":"), QLatin1String(What),
+                                PosText(At)));
   } while (TokKind != K);
 }
 
-// GetToken until the parentheses opened so far are closed.
-void SkipParens() {
+// GetToken until the parentheses opened so far are closed: those of the construct What that
+// begins at At.
+void SkipParens(const char* What, const tSourcePos& At) {
   do {
     GetToken();
-    if (ParenDepth != 0 && TokKind == btNil) throw EStructure("text ends inside parentheses");
+    if (ParenDepth != 0 && TokKind == btNil)
+      throw EStructure(QStringLiteral("the text ends inside the parentheses of the %1 at %2")
+                           .arg(QLatin1String(What), PosText(At)));
   } while (ParenDepth != 0);
 }
 
@@ -428,10 +458,11 @@ bool ListGoesOn() { return TokKind != btElse && TokKind != btEnd; }
 
 // if-stmt -> "if" "(" cond ")" (";" | stmt ["else" stmt])
 bool ParseIf() {
+  const tSourcePos at = TokPos;
   Found(btIf);
   const pBlockInfo saved = CurBlock;
   GetToken();
-  SkipParens();
+  SkipParens("if", at);
   GetToken();
   if (TokKind == btSemi) {
     CurBlock->Typ = btStm;
@@ -453,10 +484,11 @@ bool ParseIf() {
 }
 
 // loop-head -> ("for" | "while" | "catch") "(" header ")" (";" | stmt)
-bool ParseLoop(tBlockTyp Typ) {
+bool ParseLoop(tBlockTyp Typ, const char* What) {
+  const tSourcePos at = TokPos;
   Found(Typ);
   GetToken();
-  SkipParens();
+  SkipParens(What, at);
   GetToken();
   if (TokKind == btSemi) {
     CurBlock->Typ = btStm;  // an empty body: the loop is drawn as a plain statement
@@ -467,19 +499,20 @@ bool ParseLoop(tBlockTyp Typ) {
 }
 
 // for-stmt -> "for" "(" init ";" cond ";" step ")" (";" | stmt)
-bool ParseFor() { return ParseLoop(btFor); }
+bool ParseFor() { return ParseLoop(btFor, "for"); }
 
 // while-stmt -> ("while" | "catch") "(" cond ")" (";" | stmt)
-bool ParseWhile() { return ParseLoop(btWhile); }
+bool ParseWhile() { return ParseLoop(btWhile, TokKind == btExcept ? "catch" : "while"); }
 
 // do-stmt -> "do" stmt "while" "(" cond ")" [";"]
 bool ParseDo() {
   Found(btRepeat);
   GetToken();
   ParseStatement();
+  const tSourcePos at = TokPos;
   Found(btUntil);
   GetToken();
-  SkipParens();
+  SkipParens("while", at);
   GetToken();
   return TokKind == btSemi;  // the caller reads the ';' as an empty statement
 }
@@ -488,15 +521,17 @@ bool ParseDo() {
 // Drawn as a loop-like block with its header and body; the handler or statement after it
 // is read by the caller as part of the same statement.
 void ParseTry() {
+  const tSourcePos at = TokPos;
   Found(btWhile);
-  SkipUntil(btBegin);
+  SkipUntil(btBegin, "try", at);
   ParseCompound();
 }
 
 // switch-stmt -> "switch" "(" expr ")" "{" { label stmt-list } "}"
 void ParseSwitch() {
+  const tSourcePos at = TokPos;
   Found(btCase);
-  SkipUntil(btBegin);
+  SkipUntil(btBegin, "switch", at);
   ParseCompound();
   LastBlock->Typ = btCaseEnd;
 }
@@ -504,7 +539,10 @@ void ParseSwitch() {
 // Counts the nesting of statements for as long as one is being read.
 struct tNestingGuard {
   tNestingGuard() {
-    if (++StatementNesting > MaxStatementNesting) throw EStructure("statements nested too deep");
+    if (++StatementNesting > MaxStatementNesting)
+      throw EStructure(QStringLiteral("statements at %1 nest deeper than %2")
+                           .arg(PosText(TokPos))
+                           .arg(MaxStatementNesting));
   }
   ~tNestingGuard() { --StatementNesting; }
 };
@@ -528,12 +566,7 @@ bool ParseStatement() {
         return ListGoesOn();
       case btBegin:
         if (PrevChar() == u'=') {  // an initializer list is part of the statement
-          for (int32_t depth = 1; depth > 0;) {
-            NextChar();
-            RequireNotEot();
-            if (CurChar == u'{') ++depth;
-            else if (CurChar == u'}') --depth;
-          }
+          SkipBraceGroup("initializer list", CharPos);
           --BraceDepth;
           GetToken();
           first = false;
@@ -546,11 +579,13 @@ bool ParseStatement() {
       case btCase:
         ParseSwitch();
         return ListGoesOn();
-      case btCaseSel: case btCaseElse:
+      case btCaseSel: case btCaseElse: {
+        const tSourcePos at = TokPos;
         Found(TokKind);
-        SkipUntil(btDblPoint);
+        SkipUntil(btDblPoint, "case label", at);
         GetToken();
         continue;  // the statement after the label starts a placeholder
+      }
       case btFor:
         return ParseFor();
       case btWhile:
@@ -636,14 +671,16 @@ void ParseTopLevel() {
     switch (TokKind) {
       case btNil:
         return;
-      case btUnit:
+      case btUnit: {
+        const tSourcePos at = TokPos;
         FoundNamespace();
-        SkipUntil(btBegin);
+        SkipUntil(btBegin, "namespace", at);
         FuncCandidate = nullptr;  // the namespace's brace opens no function
         Found(btBegin);
         GetToken();
         StartFileBlock();
         break;
+      }
       case btBegin:
         if (FuncCandidate)
           ParseFunction();
@@ -700,8 +737,10 @@ void ParseCOrThrow() {
     SetArt(artUnknown, TokPos);
   } catch (const EFatal&) {
     throw;
+  } catch (const std::exception& e) {
+    throw ParserError(QString::fromStdString(e.what()));
   } catch (...) {
-    throw ParserError();
+    throw ParserError(QString());
   }
 }
 

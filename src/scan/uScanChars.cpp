@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 tSourcePos CharPos;
 QChar CurChar;
@@ -147,12 +146,6 @@ void StepBack() {
   }
 }
 
-void SetColumn(int32_t sp) {
-  if (AtEot() || LineLen == 0) return;
-  CharPos.sp = std::clamp(sp, 0, LineLen - 1);
-  CurChar = LineData[CharPos.sp];
-}
-
 bool MatchKeyword(const char* Kw, int32_t len) {
   InIdent = true;
   if (!KeywordMatches(Kw, len)) return false;
@@ -228,7 +221,9 @@ void InitScan(const QString& Name) {
     if (Name[0].isDigit()) {
       bool ok = false;
       const int n = Name.toInt(&ok);
-      if (!ok) throw std::invalid_argument("line number");
+      if (!ok)
+        throw EStructure(
+            QStringLiteral("\"%1\" begins with a digit but is no line number").arg(Name));
       if (n >= 0 && n < LineCount() - 1) {
         SourceDoc.Proc.clear();
         SourceDoc.StartLine = n;
@@ -248,14 +243,19 @@ void InitScan(const QString& Name) {
   NextLine();
 }
 
-static EFatal ParserErrorWith(const QString& Counts) {
+void TextEndsInside(const char* What, const tSourcePos& Start) {
+  throw EStructure(QStringLiteral("the text ends inside the %1 that begins at %2")
+                       .arg(QLatin1String(What), PosText(Start)));
+}
+
+static EFatal ParserErrorWith(const QString& Counts, const QString& Reason) {
   const QString S = QStringLiteral("%1 / %2 / ").arg(CharPos.ze).arg(CharPos.sp) + Counts +
                     (LastBlock ? TBlock::TypName(LastBlock->Typ) : QStringLiteral("btNil"));
-  return EFatal(errParser, S, ExitParseError);
+  return EFatal(errParser, S, ExitParseError, Reason);
 }
 
-EFatal ParserError(int32_t ClassNesting) {
-  return ParserErrorWith(QString::number(ClassNesting) + QStringLiteral(" / "));
+EFatal ParserError(int32_t ClassNesting, const QString& Reason) {
+  return ParserErrorWith(QString::number(ClassNesting) + QStringLiteral(" / "), Reason);
 }
 
-EFatal ParserError() { return ParserErrorWith(QString()); }
+EFatal ParserError(const QString& Reason) { return ParserErrorWith(QString(), Reason); }

@@ -28,27 +28,95 @@ pBlockInfo SavedLast;
 bool SavedPending;
 int32_t SavedCol;
 tSourcePos TokStart;
+tSourcePos WordStart;     // the first character of the current word
+tSourcePos TypeBodyFrom;  // the word that opened the outermost open type body
 bool Stopped;  // the restricted parse reached the end of its procedure
+bool NestedComments;  // a {$mode} directive asked for brace comments that nest
 
 constexpr pBlockInfo None = nullptr;
 
-void RequireNotEot() {
-  if (AtEot()) throw EStructure("text ends inside a comment, string or look-ahead");
-}
-
 void Found(tBlockTyp Typ) { FoundTyp(Typ, CharPos.ze, SavedCol); }
+
+void OpenTypeBody() {
+  if (ClassNesting++ == 0) TypeBodyFrom = WordStart;
+}
 
 // Reports Typ and gives the new block flag F; a placeholder that took the kind instead is
 // no block of this report, and flagging it is a structure failure.
 void FoundWith(tBlockTyp Typ, tBlockFlags F) {
   const uint32_t before = TBlock::Count();
   Found(Typ);
-  if (TBlock::Count() == before) throw EStructure("flag on a block that was not created");
+  if (TBlock::Count() == before) throw PlaceholderTookKind(CharPos.ze, SavedCol);
   CurBlock->Flags.include(F);
 }
 
 // Changes the kind of the open run without switching CurArt.
 void OpenRunIsStatement() { TextRuns[size_t(TextRunCount)].Art = artStatement; }
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Reads ahead in a line from column From without moving the scan; in the current line
+// unless another is given.
+class tLookAhead {
+ public:
+  explicit tLookAhead(int32_t From)
+      : tLookAhead(QStringView(ScanDetail::LineData, ScanDetail::LineLen), From) {}
+  tLookAhead(QStringView Text, qsizetype From) : Line(Text), At_(From) {}
+  bool AtEnd() const { return At_ >= Line.size(); }
+  bool At(char16_t c) const { return !AtEnd() && Line[At_] == c; }
+  int32_t Column() const { return int32_t(At_); }
+  void SkipBlanks() {
+    while (!AtEnd() && IsBlank(Line[At_])) ++At_;
+  }
+  // The lower-case word W stands here as a whole word; if so, moves behind it.
+  bool Word(QLatin1StringView W) {
+    if (At_ + W.size() > Line.size()) return false;
+    for (qsizetype i = 0; i < W.size(); ++i)
+      if (LowerChar(Line[At_ + i]) != char16_t(W[i].unicode())) return false;
+    if (At_ + W.size() < Line.size() && IsIdentChar(Line[At_ + W.size()])) return false;
+    At_ += W.size();
+    return true;
+  }
+  // Moves behind the Close that ends the group opened here; false when the line ends first.
+  bool SkipPast(char16_t Close) {
+    for (qsizetype i = At_ + 1; i < Line.size(); ++i)
+      if (Line[i] == Close) {
+        At_ = i + 1;
+        return true;
+      }
+    return false;
+  }
+
+ private:
+  QStringView Line;
+  qsizetype At_;
+};
+
+// The next word after column From of the current line, on this line or on the next that
+// has text, is the lower-case word W.
+bool NextWordIs(int32_t From, QLatin1StringView W) {
+  tLookAhead ahead(From);
+  ahead.SkipBlanks();
+  if (!ahead.AtEnd()) return ahead.Word(W);
+  for (int32_t ze = CharPos.ze + 1; ze < SourceDoc.Lines.size(); ++ze) {
+    const QString& line = SourceDoc.Lines[ze];
+    qsizetype i = 0;
+    while (i < line.size() && line[i].unicode() < 33) ++i;
+    if (i < line.size()) return tLookAhead(line, i).Word(W);
+  }
+  return false;
+}
+
+// The token before the current one is the lower-case word W.
+bool PrevWordIs(QLatin1StringView W) {
+  if (ScanPos.ze < 0 || ScanPos.ze >= SourceDoc.Lines.size()) return false;
+  const QString& line = SourceDoc.Lines[ScanPos.ze];
+  const qsizetype end = qsizetype(ScanPos.sp) + 1, start = end - W.size();
+  if (start < 0 || end > line.size()) return false;
+  for (qsizetype i = 0; i < W.size(); ++i)
+    if (LowerChar(line[start + i]) != char16_t(W[i].unicode())) return false;
+  return start == 0 || !IsIdentChar(line[start - 1]);
+}
 
 // heading -> [class] (procedure | function | constructor | destructor | operator) ...
 void HeadingRule() {
@@ -61,36 +129,49 @@ void HeadingRule() {
   }
 }
 
+// A procedural type follows ":", "=" or "of" (array of procedure); it opens no procedure.
 void ProcedureRule() {
   const QChar prev = PrevChar();
-  if (ImplPart && prev != u':' && prev != u'=') {
+  if (ImplPart && prev != u':' && prev != u'=' && !PrevWordIs(QLatin1StringView("of"))) {
     if (ClassNesting == 0) HeadingRule();
   } else {
     SavedLast = None;
   }
 }
 
-// class-type -> "=" class ( ";" | of ... | "(" ancestors ")" [body] | body )
+// class-type -> "=" ["packed" | "bitpacked"] class
+//               ( ";" | of ... | ["abstract" | "sealed"] "(" ancestors ")" [body] | body )
 void ClassRule() {
   SavedLast = None;
-  if (PrevChar() == u'=' && ScanPos.ze == CharPos.ze) {
+  const bool declared = PrevChar() == u'=' || PrevWordIs(QLatin1StringView("packed")) ||
+                        PrevWordIs(QLatin1StringView("bitpacked"));
+  if (declared && ScanPos.ze == CharPos.ze) {
+    const int32_t line = CharPos.ze;
     NextChar();
     SkipBlanks();
-    if (CurChar == u';' || CurChar.toLower() == u'o') {
+    // "of" as a whole word on the keyword's line: a field on the next line may begin with o.
+    const bool metaclass =
+        CharPos.ze == line && LowerChar(CurChar) == u'o' && KeywordMatches("of", 2);
+    tLookAhead ahead(CharPos.sp);
+    if (ahead.Word(QLatin1StringView("abstract")) || ahead.Word(QLatin1StringView("sealed"))) {
+      ahead.SkipBlanks();
+      if (ahead.At(u'(')) SetColumn(ahead.Column());  // its ancestor list decides as "(" does
+    }
+    if (CurChar == u';' || metaclass) {
       // forward declaration or metaclass: no body
     } else if (CurChar == u'(') {
+      const tSourcePos list = CharPos;
       do {
         NextChar();
-        RequireNotEot();
+        RequireNotEot("ancestor list", list);
       } while (CurChar != u')' && !AtEolBlank());
       if (CurChar == u')') {
-        const int32_t line = ScanPos.ze;
         do NextChar();
         while (CharPos.ze == line && !AtEolBlank() && CurChar != u';' && !AtEot());
-        if (CurChar != u';') ++ClassNesting;
+        if (CurChar != u';') OpenTypeBody();
       }
     } else {
-      ++ClassNesting;
+      OpenTypeBody();
     }
     StepBack();
   } else if (ClassNesting == 0) {
@@ -103,9 +184,39 @@ bool InterfaceTypeRule() {
   if (PrevChar() != u'=') return false;
   NextChar();
   while (CurChar == u' ' && !AtEolBlank()) NextChar();
-  if (CurChar != u';') ++ClassNesting;
+  if (CurChar != u';') OpenTypeBody();
   StepBack();
   return true;
+}
+
+// objc-type -> "=" ("objcclass" | "objcprotocol" | "objccategory")
+//              ["external" ["name" string]] ["(" ancestors ")"] (";" | body)
+// A ";" right after the word, the external name or the ancestor list ends a declaration
+// without body; anything else on the line, or its end, begins the body.
+void ObjcTypeRule() {
+  SavedLast = None;
+  tLookAhead ahead(CharPos.sp + 1);
+  ahead.SkipBlanks();
+  if (ahead.Word(QLatin1StringView("external"))) {
+    ahead.SkipBlanks();
+    if (ahead.Word(QLatin1StringView("name"))) {
+      ahead.SkipBlanks();
+      if (ahead.At(u'\'')) ahead.SkipPast(u'\'');
+      ahead.SkipBlanks();
+    }
+  }
+  if (ahead.At(u'(')) {
+    ahead.SkipPast(u')');
+    ahead.SkipBlanks();
+  }
+  if (!ahead.At(u';')) OpenTypeBody();
+}
+
+// The Objective-Pascal type word at the current character, or nil.
+const char* ObjcTypeWord() {
+  for (const char* word : {"objcclass", "objcprotocol", "objccategory"})
+    if (KeywordMatches(word, int32_t(std::char_traits<char>::length(word)))) return word;
+  return nullptr;
 }
 
 void SkipToNonBlank() {
@@ -133,6 +244,18 @@ void DeclOnly() {
   CurBlock->Typ = btDummy;
   CurBlock->Sub = nullptr;
   OpenRunIsStatement();
+}
+
+// "external" stands among a heading's directives: after a ";" or a directive comment, or
+// opening a bracketed list ([external name 'x']). A ":" or "," after it makes it a name
+// being declared (a parameter or variable called External).
+bool ExternalIsDirective() {
+  const QChar prev = PrevChar();
+  tLookAhead ahead(CharPos.sp + 1);
+  ahead.SkipBlanks();
+  if (ahead.At(u':')) return false;
+  if (prev == u'[') return true;
+  return (prev == u';' || prev == u'}') && !ahead.At(u',');
 }
 
 void EndOfStatementBlock() {
@@ -250,7 +373,7 @@ bool DeclarationKeyword(char16_t c) {
         return true;
       }
       if (Kw("external")) {
-        if (PrevChar() == u';' && CurBlock->Typ == btProc) DeclOnly();
+        if (CurBlock->Typ == btProc && ExternalIsDirective()) DeclOnly();
         return true;
       }
       return false;
@@ -282,15 +405,22 @@ bool DeclarationKeyword(char16_t c) {
       return false;
     case 'o':
       if (Kw("object")) {
-        if (PrevChar().toLower() != u'f') ++ClassNesting;
+        if (PrevChar().toLower() != u'f') OpenTypeBody();
         SavedLast = None;
         return true;
       }
       if (Kw("operator")) {
-        if (ClassNesting == 0)
+        // As procedure headings: in the interface part a declaration, not a block.
+        if (ImplPart && ClassNesting == 0)
           HeadingRule();
         else
           SavedLast = None;
+        return true;
+      }
+      // Only a type declaration makes these words keywords; elsewhere they are names.
+      if (const char* objc = ObjcTypeWord(); objc && PrevChar() == u'=') {
+        Kw(objc);
+        ObjcTypeRule();
         return true;
       }
       return false;
@@ -299,11 +429,22 @@ bool DeclarationKeyword(char16_t c) {
       if (Kw("procedure")) { ProcedureRule(); return true; }
       return false;
     case 'r':
-      if (Kw("record")) { ++ClassNesting; return true; }
-      if (Kw("reference")) { if (ImplPart) ReferenceRule(); return true; }
+      if (Kw("record")) { OpenTypeBody(); return true; }
+      // "reference to": a method-reference type; a lone Reference is a name.
+      if (KeywordMatches("reference", 9) && NextWordIs(CharPos.sp + 9, QLatin1StringView("to"))) {
+        Kw("reference");
+        if (ImplPart) ReferenceRule();
+        return true;
+      }
       return false;
     case 't':
-      return Kw("type");
+      if (Kw("type")) {
+        // "= type helper for T" has a body, as record and class helpers have.
+        if (PrevChar() == u'=' && NextWordIs(CharPos.sp + 1, QLatin1StringView("helper")))
+          OpenTypeBody();
+        return true;
+      }
+      return false;
     case 'u':
       if (Kw("unit")) { Found(btUnit); ImplPart = false; return true; }
       return Kw("uses");
@@ -337,6 +478,7 @@ void Word() {
   SavedLast = LastBlock;
   SavedPending = StmPending;
   SavedCol = CharPos.sp;
+  WordStart = CharPos;
   const char16_t c = LowerChar(CurChar);
   const bool matched = InBody ? StatementKeyword(c) : DeclarationKeyword(c);
   if (!matched) InIdent = true;
@@ -358,13 +500,30 @@ void MarkCommentLines() {
   for (int32_t ze = TokStart.ze; ze <= CharPos.ze; ++ze) SetContent(ze, 2);
 }
 
+// {$mode objfpc} and {$mode fpc} let brace comments nest, as that compiler reads them; any
+// other mode, and a source without the directive, ends a comment at its first "}".
+void NoteModeDirective() {
+  tLookAhead ahead(CharPos.sp + 1);
+  if (!ahead.At(u'$')) return;
+  tLookAhead word(ahead.Column() + 1);
+  if (!word.Word(QLatin1StringView("mode"))) return;
+  word.SkipBlanks();
+  NestedComments = word.Word(QLatin1StringView("objfpc")) || word.Word(QLatin1StringView("fpc"));
+}
+
 void BraceComment() {
   InComment = true;
   SetArt(artComment, CharPos);
+  NoteModeDirective();
+  int32_t depth = 1;
   do {
     NextChar();
-    RequireNotEot();
-  } while (CurChar != u'}');
+    RequireNotEot("brace comment", TokStart);
+    if (CurChar == u'}')
+      --depth;
+    else if (CurChar == u'{' && NestedComments)
+      ++depth;
+  } while (depth > 0);
   MarkCommentLines();
   InComment = false;
 }
@@ -375,7 +534,7 @@ void ParenStarComment() {
   NextChar();
   do {
     NextChar();
-    RequireNotEot();
+    RequireNotEot("(* comment", TokStart);
   } while (!(CurChar == u'*' && NextIs(u')')));
   MarkCommentLines();
   NextChar();
@@ -407,9 +566,113 @@ void LineComment() {
   NextLine();
 }
 
+bool IsDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsHexDigit(QChar c) {
+  const char16_t l = LowerChar(c);
+  return IsDecimalDigit(c) || (l >= u'a' && l <= u'f');
+}
+bool IsOctalDigit(QChar c) { return c >= u'0' && c <= u'7'; }
+bool IsBinaryDigit(QChar c) { return c == u'0' || c == u'1'; }
+
+// The digits of a number that starts with First: "$" hex, "&" octal, "%" binary, else decimal.
+using tDigitTest = bool (*)(QChar);
+tDigitTest DigitsAfter(QChar First) {
+  switch (First.unicode()) {
+    case u'$': return IsHexDigit;
+    case u'&': return IsOctalDigit;
+    case u'%': return IsBinaryDigit;
+    default: return IsDecimalDigit;
+  }
+}
+
+// number -> digits ["." digits] [("e" | "E") ["+" | "-"] digits]
+//         | "$" hexdigits | "&" octdigits | "%" bindigits
+// A number ends where its digits end, so a keyword written right after it (8then) is read
+// as one. Returns the column of its last character; From is its first.
+int32_t NumberEnd(int32_t From) {
+  using ScanDetail::LineData, ScanDetail::LineLen;
+  int32_t i = From + 1;
+  const auto skip = [&](auto isDigit) {
+    while (i < LineLen && isDigit(LineData[i])) ++i;
+  };
+  if (!IsDecimalDigit(LineData[From])) {
+    skip(DigitsAfter(LineData[From]));
+    return i - 1;
+  }
+  skip(IsDecimalDigit);
+  if (i + 1 < LineLen && LineData[i] == u'.' && IsDecimalDigit(LineData[i + 1])) {
+    i += 2;
+    skip(IsDecimalDigit);
+  }
+  if (i < LineLen && LowerChar(LineData[i]) == u'e') {
+    int32_t k = i + 1;
+    if (k < LineLen && (LineData[k] == u'+' || LineData[k] == u'-')) ++k;
+    if (k < LineLen && IsDecimalDigit(LineData[k])) {
+      i = k + 1;
+      skip(IsDecimalDigit);
+    }
+  }
+  return i - 1;
+}
+
+// The "$", "&" or "%" at the current character starts a number: a digit of its base follows.
+bool StartsPrefixedNumber() {
+  return CharPos.sp + 1 < ScanDetail::LineLen &&
+         DigitsAfter(CurChar)(ScanDetail::LineData[CharPos.sp + 1]);
+}
+
+void ReadNumber() {
+  MarkCode();
+  SetColumn(NumberEnd(CharPos.sp));
+}
+
+// A run of at least three apostrophes, an odd number, with nothing after it on its line
+// opens a string of many lines (Delphi); its length, else 0.
+int32_t MultiLineQuotes() {
+  using ScanDetail::LineData, ScanDetail::LineLen;
+  int32_t i = CharPos.sp;
+  while (i < LineLen && LineData[i] == u'\'') ++i;
+  const int32_t n = i - CharPos.sp;
+  while (i < LineLen && IsBlank(LineData[i])) ++i;
+  return n >= 3 && n % 2 == 1 && i == LineLen ? n : 0;
+}
+
+// The string of many lines ends at the first line that begins with as many apostrophes.
+void SkipMultiLineString(int32_t Quotes) {
+  SetColumn(CharPos.sp + Quotes - 1);
+  for (;;) {
+    NextChar();
+    RequireNotEot("string of many lines", TokStart);
+    if (CharPos.sp != SourceDoc.LineInfo[size_t(CharPos.ze)].NonBlank1) continue;
+    const QStringView rest = QStringView(SourceDoc.Lines[CharPos.ze]).mid(CharPos.sp);
+    if (rest.size() >= Quotes && rest.first(Quotes).count(u'\'') == Quotes) {
+      SetColumn(CharPos.sp + Quotes - 1);
+      return;
+    }
+  }
+}
+
+// string -> quote { char | quote quote } quote
+// A string ends at the end of its line at the latest, so that one stray quote does not
+// turn the rest of the text inside out.
+void SkipQuoted(char16_t Quote) {
+  using ScanDetail::LineData, ScanDetail::LineLen;
+  int32_t i = CharPos.sp + 1;
+  for (; i < LineLen; ++i) {
+    const char16_t c = LineData[i].unicode();
+    if (c == EotMark) break;  // ends the text here, as it does everywhere
+    if (c != Quote) continue;
+    if (i + 1 < LineLen && LineData[i + 1] == Quote)
+      ++i;  // a doubled quote stands for one
+    else
+      break;
+  }
+  SetColumn(i);
+}
+
 void CharToken() {
   const QChar ch = CurChar;
-  if (ch.isDigit() || ch == u'_') {
+  if (ch == u'_' || (ch.unicode() >= 128 && ch.isDigit())) {
     InIdent = true;
     SetArt(artStatement, CharPos);
     if (StmPending) {
@@ -426,25 +689,33 @@ void CharToken() {
       NextChar();
       while (CurChar == u' ') NextChar();
       return;
+    case u'0': case u'1': case u'2': case u'3': case u'4':
+    case u'5': case u'6': case u'7': case u'8': case u'9':
+      ReadNumber();
+      break;
+    case u'$': case u'%':
+      if (StartsPrefixedNumber())
+        ReadNumber();
+      else
+        MarkCode();
+      break;
     case u'"':
-      do {
-        NextChar();
-        RequireNotEot();
-      } while (CurChar != u'"');
+      SkipQuoted(u'"');
       break;
     case u'&':
-      MarkCode();
-      InIdent = true;
+      if (StartsPrefixedNumber()) {
+        ReadNumber();
+      } else {
+        MarkCode();
+        InIdent = true;  // an escaped identifier such as &begin is no keyword
+      }
       break;
     case u'\'':
       MarkCode();
-      for (;;) {
-        do {
-          NextChar();
-          RequireNotEot();
-        } while (CurChar != u'\'');
-        if (!SkipIfNext(u'\'')) break;
-      }
+      if (const int32_t quotes = MultiLineQuotes())
+        SkipMultiLineString(quotes);
+      else
+        SkipQuoted(u'\'');
       break;
     case u'(':
       if (NextIs(u'*'))
@@ -518,6 +789,19 @@ void EndOfText() {
   SetArt(artUnknown, CharPos);
 }
 
+// What the parse knew of a failure: the builder's or the scanner's reason, and a type body
+// still open, which keeps every "end" after it from closing anything but type bodies.
+QString FailureReason(const std::exception& e) {
+  QString reason = QString::fromStdString(e.what());
+  if (ClassNesting == 1)
+    reason += QStringLiteral("; the type body from %1 is still open").arg(PosText(TypeBodyFrom));
+  else if (ClassNesting > 1)
+    reason += QStringLiteral("; %1 type bodies are still open, the outermost from %2")
+                  .arg(ClassNesting)
+                  .arg(PosText(TypeBodyFrom));
+  return reason;
+}
+
 }  // namespace
 
 void ParsePascalOrThrow() {
@@ -532,12 +816,15 @@ void ParsePascalOrThrow() {
     InBody = false;
     ImplPart = true;
     Stopped = false;
+    NestedComments = false;
     MainLoop();
     EndOfText();
   } catch (const EFatal&) {
     throw;
+  } catch (const std::exception& e) {
+    throw ParserError(ClassNesting, FailureReason(e));
   } catch (...) {
-    throw ParserError(ClassNesting);
+    throw ParserError(ClassNesting, QString());
   }
 }
 

@@ -171,6 +171,9 @@ static void DrawLine(tColor Color, int32_t X0, int32_t Y0, int32_t X1, int32_t Y
 
 // ---- The layout pass ----
 
+// One level of recursion per level of the tree: at MaxLevel (a chain of begins, which never
+// fold) this takes about 1.5 MB of stack in a sanitized build, well within the 8 MB of the
+// GUI thread; the deep-tree tests run it on a quarter of that.
 int32_t PaintBlocks(pBlockInfo First, TRect R) {
   TCanvas& canvas = OffBitmap.Canvas;
   int32_t L = R.Left, T = R.Top, Rt = R.Right;

@@ -38,6 +38,14 @@ TEST_F(Cli, CheckReportsEachFileAndTheWorstOutcome) {
       {{"check", "source.inc"}, 1, {"source.inc: not supported"}},
       {{"check", "--lang", "pascal", "source.inc"}, 0, {"source.inc: ok, "}},
       {{"check", "--proc", "nope", "good.pas"}, 1, {"good.pas: Proc \"nope\" not found"}},
+      // -v adds the reason below the message of a parse failure, and only there.
+      {{"check", "-v", "bad.pas", "good.pas", "missing.pas"},
+       1,
+       {"bad.pas: Scanner/Parser Error (may be $IF(DEF)-Problem) Line / Row / ClassNesting / "
+        "Block  =  ",
+        "  reason: \"finally\" at 2:2 has no open try to close; open were btUnit from 0:0, "
+        "btBegin from 1:0",
+        "good.pas: ok, ", "missing.pas: File"}},
   };
   for (const auto& c : cases) {
     QString out;

@@ -2,6 +2,7 @@
 // move the count of open type bodies, and which headings open procedures.
 #include "TestKit.h"
 
+#include "model/uBlock.h"
 #include "scan/uScan.h"
 
 #include <QRegularExpression>
@@ -43,6 +44,18 @@ TEST(PascalParser, TypeBodiesOpenOnlyWhereADeclarationHasOne) {
       {"IFoo = interface\n    procedure X;", 1},
       {"IDisp = dispinterface\n    procedure X;", 1},
       {"TRef = reference to procedure;", 0},
+      {"TFoo = packed class\n    X: Integer;", 1},
+      {"TFoo = bitpacked class\n    X: Integer;", 1},
+      {"TFoo = class\n    opr: Integer;", 1},  // a field that begins with o is no "of"
+      {"TFoo = class abstract(TBase);", 0},
+      {"TFoo = class sealed(TBase)\n    X: Integer;", 1},
+      {"TInt = type Integer;", 0},
+      {"THelp = type helper for Integer\n    function X: Integer;", 1},
+      {"NSFoo = objcclass;", 0},
+      {"NSFoo = objcclass external;", 0},
+      {"NSFoo = objcprotocol external name 'NSFoo';", 0},
+      {"NSFoo = objcclass external (NSObject)\n    procedure x;", 1},
+      {"TFoo = objcclass(NSObject) procedure bar; message 'bar'; end;", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Decl);
@@ -53,7 +66,8 @@ TEST(PascalParser, TypeBodiesOpenOnlyWhereADeclarationHasOne) {
 TEST(PascalParser, ProceduralTypesOpenNoProcedure) {
   for (const char* decl : {"TProc = procedure of object;", "TFunc = function: Integer;",
                            "TRef = reference to procedure;", "TRef = reference to function: Integer;",
-                           "P: procedure;"}) {
+                           "P: procedure;", "TProcs = array of procedure;",
+                           "TFuncs = array of function(X: Integer): Integer;"}) {
     SCOPED_TRACE(decl);
     const QString dump = Parse(QStringLiteral("type\n  ") + QString::fromLatin1(decl));
     EXPECT_FALSE(dump.contains(QStringLiteral("btProc"))) << dump.toStdString();
@@ -62,6 +76,33 @@ TEST(PascalParser, ProceduralTypesOpenNoProcedure) {
   const QString methods = Parse(QStringLiteral(
       "type\n  TFoo = class\n    procedure A;\n    constructor Create;\n  end;\n"));
   EXPECT_FALSE(methods.contains(QStringLiteral("btProc"))) << "declarations inside a type body";
+}
+
+// The forms of real code the rules once missed, in one unit that compiles with fpc: the
+// interface view holds no procedure block, and every procedure of the implementation part
+// has its body (begin or asm, then end) and no declaration became one.
+TEST(PascalParser, RealCodeFormsGiveEveryProcedureItsBodyAndTheInterfaceNone) {
+  const QString path = TestKit::SourcePath(QStringLiteral("tests/scan/RealCodeForms.pas"));
+  TestKit::SetSource(TestKit::ReadText(path));
+  ASSERT_NO_THROW(ParseSourceOrThrow());
+  int interfaceViews = 0, procedures = 0;
+  TBlock::ForSubTree(TBlock::BlockByNr(0), [&](pBlockInfo B, int32_t) {
+    if (B->Typ == btSubViewFix && B->SubInfo.Header == u"interface") {
+      ++interfaceViews;
+      TBlock::ForSubTree(B, [&](pBlockInfo P, int32_t) {
+        EXPECT_NE(P->Typ, btProc) << "block " << P->Nr << " in the interface view";
+      });
+    }
+    if (B->Typ != btProc) return;
+    ++procedures;
+    const pBlockInfo end = B->Sub ? TBlock::LastSub(B) : nullptr;
+    pBlockInfo body = B->Sub;
+    while (body && body->Next != end) body = body->Next;
+    EXPECT_TRUE(end && end->Typ == btEnd && body && (body->Typ == btBegin || body->Typ == btAsm))
+        << "procedure " << B->Nr << " at line " << B->TxtStart.ze << " has no body";
+  });
+  EXPECT_EQ(interfaceViews, 1);
+  EXPECT_EQ(procedures, 19) << "the bodies of the implementation part, the nested one included";
 }
 
 TEST(PascalParser, AnExtraEndAtTheEndOfAUnitIsAStatement) {

@@ -2,6 +2,7 @@
 #include "TestKit.h"
 
 #include "model/uBlock.h"
+#include "model/uDiagnose.h"
 #include "model/uSourceText.h"
 #include "model/uTreeDump.h"
 #include "scan/uScan.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <functional>
 #include <random>
 
 namespace {
@@ -85,11 +87,20 @@ TEST(Robustness, OnlyCommentsGiveATree) {
   ExpectTree(ParseText(QStringLiteral("// one\n{ two\n  lines }\n(* three *)\n\n// four")));
 }
 
+// A string ends with its line; only one of many lines can run to the end of the text.
 TEST(Robustness, UnterminatedCommentsAndStringsGiveTheParserError) {
-  for (const char* text : {"begin { open", "begin (* open *", "begin x := 'open", "begin x := \"open",
+  for (const char* text : {"begin { open", "begin (* open *", "begin x := '''\n  open",
                            "type T = class(TBase", "begin\n  (*)\nend."}) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(ParseText(QString::fromLatin1(text)).startsWith(ParserErrorStart));
+  }
+}
+
+// The form feed ends the text; a string that is open there ends with it.
+TEST(Robustness, AFormFeedInsideAStringEndsTheText) {
+  for (const char* text : {"begin\n  x := 'a\fb';\nend.", "begin\n  x := \"a\fb\";\nend."}) {
+    SCOPED_TRACE(text);
+    ExpectTree(ParseText(QString::fromLatin1(text)));
   }
 }
 
@@ -120,11 +131,51 @@ TEST(Robustness, DeepNestingEndsInTheParserErrorNotAStackOverflow) {
   }
 }
 
-TEST(Robustness, NestingWithinTheLimitGivesATree) {
-  QString text = QStringLiteral("begin\n");
-  for (int i = 0; i < 100; ++i) text += QStringLiteral("begin\n");
-  for (int i = 0; i < 100; ++i) text += QStringLiteral("end;\n");
-  ExpectTree(ParseText(text + QStringLiteral("end.")));
+// Else-if chains reach two levels deeper per branch.
+QString PascalElseIfs(int Depth) {
+  return QStringLiteral("begin\nif a then x\n") +
+         QStringLiteral("else if a then x\n").repeated((Depth - 4) / 2) + QStringLiteral(";\nend.");
+}
+QString CElseIfs(int Depth) {
+  return QStringLiteral("void f() {\nif (a) x;\n") +
+         QStringLiteral("else if (a) x;\n").repeated((Depth - 6) / 2) + QStringLiteral("}\n");
+}
+
+// Real code nests else-if chains a few hundred deep. Up to the limit every walk of the tree
+// stays within the main thread's stack; one level more is the parser error.
+TEST(Robustness, NestingUpToTheLimitGivesATreeAndDeeperTheParserError) {
+  const struct {
+    const char* Name;
+    tLanguage Lang;
+    std::function<QString(int)> Source;
+    int Step;  // the levels one more nesting adds
+  } forms[] = {
+      {"begin", lgPascal, [](int d) { return TestKit::NestedBlocks(lgPascal, d); }, 1},
+      {"else if", lgPascal, PascalElseIfs, 2},
+      {"braces", lgC, [](int d) { return TestKit::NestedBlocks(lgC, d); }, 1},
+      {"else if", lgC, CElseIfs, 2},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(std::string(f.Name) + (f.Lang == lgC ? " in C" : " in Pascal"));
+    TestKit::SetSource(f.Source(MaxLevel), f.Lang);
+    ASSERT_NO_THROW(ParseSourceOrThrow());
+    EXPECT_EQ(TestKit::DeepestLevel(), MaxLevel);
+    {
+      TestKit::MessageCapture capture;
+      CheckTree();
+      EXPECT_TRUE(capture.Messages.isEmpty());
+    }
+    EXPECT_EQ(DumpTree(TBlock::BlockByNr(0)).count(u'\n'), CountLinked(TBlock::BlockByNr(0)));
+    TestKit::SetSource(f.Source(MaxLevel + f.Step), f.Lang);
+    try {
+      ParseSourceOrThrow();
+      ADD_FAILURE() << "parsed one level beyond the limit";
+    } catch (const EFatal& e) {
+      EXPECT_EQ(e.Exit, ExitParseError);
+      const QString limit = QStringLiteral(" would nest deeper than %1 levels").arg(MaxLevel);
+      EXPECT_TRUE(e.Reason.endsWith(limit)) << e.Reason.toStdString();
+    }
+  }
 }
 
 TEST(Robustness, ManySiblingStatementsGiveATree) {
