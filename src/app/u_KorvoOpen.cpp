@@ -4,12 +4,14 @@
 
 #include "app/uPaintBox.h"
 #include "app/uPrivateFolder.h"
+#include "app/uSideFile.h"
 #include "model/uSourceText.h"
 #include "render/Replay.h"
 #include "view/uViewer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -18,6 +20,13 @@
 #include <QScrollBar>
 
 static const QString CaptionPrefix = QStringLiteral("Korvo 2.0.0 :   ");
+
+// Throws ESideFile when the sub views cannot be saved anywhere.
+void TfrmKorvo::SourceClosing() {
+  bool saveLocal = mItmOptionsSaveSubViewsLocal->isChecked();
+  FileClose(QDir::currentPath(), saveLocal, *dialogs_);
+  mItmOptionsSaveSubViewsLocal->setChecked(saveLocal);
+}
 
 void TfrmKorvo::LanguageChosen(tLanguage Lang) {
   mItmViewAutoSubInterface->setVisible(IsPascalLike(Lang));
@@ -32,6 +41,7 @@ void TfrmKorvo::SourceOpened() {
 }
 
 void TfrmKorvo::ParseStarting() {
+  Search.Init();
   const QSize client = ClientSize();
   QFont font(fontName_);
   font.setPixelSize(std::max(1, std::abs(fontHeight_)));
@@ -59,6 +69,7 @@ void TfrmKorvo::SourceParsed() {
     setWindowTitle(SourceDoc.Caption);
   }
   TViewer::Reset();
+  mItmOptionsSaveSubViewsLocal->setChecked(LoadSubViewFile(QDir::currentPath()));
   RefreshView();
   unsetCursor();
 }
@@ -70,6 +81,10 @@ bool TfrmKorvo::OpenInWindow(const QString& FileName, const std::function<void()
     if (BeforeLoad) BeforeLoad();
     LoadSourceOrThrow();
     return true;
+  } catch (const ESideFile& e) {
+    // Nothing of the new file has been read: the old source stays, with its sub views.
+    dialogs_->ShowMessage(e.Message());
+    return false;
   } catch (const EFatal& e) {
     problem = e.Message();
   } catch (const std::exception& e) {

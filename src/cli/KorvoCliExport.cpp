@@ -2,11 +2,14 @@
 // name them, in any of the picture formats.
 #include "cli/KorvoCli.h"
 
+#include "app/uSideFile.h"
 #include "render/ExportPicture.h"
 #include "render/QtTextMetrics.h"
+#include "settings/UtilitiesDx.h"
 #include "view/uViewer.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace KorvoCli {
 
@@ -112,6 +115,7 @@ int Export(const QStringList& Args) {
     Err(o.Error);
     return ExitFailure;
   }
+  SetAppIdentity(QStringLiteral("Korvo"));  // the user folder of the side files
   const TQtTextMetrics metrics;
   const tMeasuringWith measuring(metrics);
   OffBitmap.Canvas.Font.Height = o.FontHeight;
@@ -139,6 +143,8 @@ int Export(const QStringList& Args) {
   try {
     LoadAndParse(o.Positional[0], o.Lang, o.Positional.value(1));
     TViewer::Reset();
+    // The pictures show what the user folded in the window.
+    LoadSubViewFile(QFileInfo(o.Positional[0]).absolutePath());
     if (o.All)
       TViewer::ForEachViewPainted(width, [&](pBlockInfo, const QString& Stem, int32_t Height) {
         save(Stem, Height);
