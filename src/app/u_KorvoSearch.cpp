@@ -142,6 +142,10 @@ void TSearch::DeleteLastSearch() {
   ArtIndex = -1;
 }
 
+// The shown lines run from SourceDoc.StartLine (-1 for a procedure heading on the first
+// line) to SourceDoc.EndLine.
+static int32_t FirstShownLine() { return std::max(SourceDoc.StartLine, 0); }
+
 bool TSearch::DoSearch() {
   QString needle, lowered;
   LowerInto(SuchText, needle);
@@ -149,7 +153,9 @@ bool TSearch::DoSearch() {
   const int32_t last = std::min(SourceDoc.EndLine, int32_t(SourceDoc.Lines.size()) - 1);
   Pos.sp = MatchIn(Pos.ze, needle, Pos.sp, lowered);
   while (Pos.sp < 0) {
-    if (++Pos.ze > last) return false;
+    // Only the line where the search starts may lie outside the shown lines.
+    Pos.ze = std::max(Pos.ze + 1, FirstShownLine());
+    if (Pos.ze > last) return false;
     Pos.sp = MatchIn(Pos.ze, needle, 0, lowered);
   }
   Found();
@@ -201,7 +207,7 @@ void TSearch::DoF3Search() {
   else
     ++Pos.sp;
   if (DoSearch()) return;
-  Pos = tSourcePos{std::max(SourceDoc.StartLine, 0), 0};
+  Pos = tSourcePos{FirstShownLine(), 0};
   if (DoSearch()) return;
   if (hadMark) frmKorvo->RefreshView();
   frmKorvo->dialogs_->ShowMessage(QStringLiteral("\"") + SuchText + QStringLiteral("\" not found"));

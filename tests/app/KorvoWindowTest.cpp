@@ -66,6 +66,7 @@ void KorvoWindowTest::Start(const QStringList& Params) {
   SaveCommandLine();
   Loading = FromClip = ActivateBusy = false;
   SubViewsChanged = false;
+  Search = TSearch{};
   OffBitmap.Clear();
   Dialogs = new TScriptedDialogs;
   Window = std::make_unique<TfrmKorvo>(std::unique_ptr<IDialogs>(Dialogs));
