@@ -88,34 +88,51 @@ void TfrmKorvo::highlightPrevAt(QPoint) {
 
 // Lower case that keeps every character's column, one code point at a time:
 // QString::toLower makes two characters of some, which would shift the columns after them.
-static void LowerInto(QStringView Text, QString& Out) {
-  const qsizetype n = Text.size();
-  Out.resize(n);
-  const char16_t* s = Text.utf16();
-  QChar* d = Out.data();
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t u = s[i];
-    if (u < 128) {
-      d[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u | 0x20) : u);
-    } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
-      const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(u, s[i + 1]));
-      const bool pair = QChar::requiresSurrogates(lower);
-      d[i] = pair ? QChar(QChar::highSurrogate(lower)) : QChar(u);
-      d[i + 1] = pair ? QChar(QChar::lowSurrogate(lower)) : QChar(s[i + 1]);
-      ++i;
-    } else {
-      const char32_t lower = QChar::toLower(char32_t(u));
-      d[i] = QChar::requiresSurrogates(lower) ? QChar(u) : QChar(char16_t(lower));
-    }
+// The code unit at I of the lowered text, the two halves of a surrogate pair lowered as one.
+static char16_t LowerUnit(const char16_t* S, qsizetype I, qsizetype N) {
+  const char16_t u = S[I];
+  if (u < 128) return u >= u'A' && u <= u'Z' ? char16_t(u | 0x20) : u;
+  qsizetype high = -1;
+  if (QChar::isHighSurrogate(u) && I + 1 < N && QChar::isLowSurrogate(S[I + 1]))
+    high = I;
+  else if (QChar::isLowSurrogate(u) && I > 0 && QChar::isHighSurrogate(S[I - 1]))
+    high = I - 1;
+  if (high < 0) {
+    const char32_t lower = QChar::toLower(char32_t(u));
+    return QChar::requiresSurrogates(lower) ? u : char16_t(lower);
   }
+  const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(S[high], S[high + 1]));
+  if (!QChar::requiresSurrogates(lower)) return u;
+  return high == I ? QChar::highSurrogate(lower) : QChar::lowSurrogate(lower);
+}
+
+static QString Lowered(QStringView Text) {
+  QString out(Text.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < Text.size(); ++i) out[i] = QChar(LowerUnit(Text.utf16(), i, Text.size()));
+  return out;
 }
 
 // The column of the first match of Needle (in lower case) in line Line from column From on;
-// -1 for none, and for a line the source does not have.
-static int32_t MatchIn(int32_t Line, QStringView Needle, int32_t From, QString& Lowered) {
+// -1 for none, and for a line the source does not have. Each character is lowered where it
+// is compared, so a line is read once and never copied.
+static int32_t MatchIn(int32_t Line, QStringView Needle, int32_t From) {
   if (Line < 0 || Line >= SourceDoc.Lines.size()) return -1;
-  LowerInto(SourceDoc.Lines[Line], Lowered);
-  return int32_t(QStringView(Lowered).indexOf(Needle, std::max(From, 0)));
+  const QStringView text = SourceDoc.Lines[Line];
+  const char16_t* s = text.utf16();
+  const qsizetype n = text.size(), m = Needle.size();
+  const char16_t* needle = Needle.utf16();
+  const char16_t first = needle[0];
+  for (qsizetype i = std::max(From, 0); i + m <= n; ++i) {
+    const char16_t c = s[i];
+    // Most characters are ASCII and differ from the needle's first.
+    if (c < 128 ? (c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c) != first
+                : LowerUnit(s, i, n) != first)
+      continue;
+    qsizetype k = 1;
+    while (k < m && LowerUnit(s, i + k, n) == needle[k]) ++k;
+    if (k == m) return int32_t(i);
+  }
+  return -1;
 }
 
 void TSearch::Init() {
@@ -147,16 +164,15 @@ void TSearch::DeleteLastSearch() {
 static int32_t FirstShownLine() { return std::max(SourceDoc.StartLine, 0); }
 
 bool TSearch::DoSearch() {
-  QString needle, lowered;
-  LowerInto(SuchText, needle);
+  const QString needle = Lowered(SuchText);
   if (needle.isEmpty()) return false;
   const int32_t last = std::min(SourceDoc.EndLine, int32_t(SourceDoc.Lines.size()) - 1);
-  Pos.sp = MatchIn(Pos.ze, needle, Pos.sp, lowered);
+  Pos.sp = MatchIn(Pos.ze, needle, Pos.sp);
   while (Pos.sp < 0) {
     // Only the line where the search starts may lie outside the shown lines.
     Pos.ze = std::max(Pos.ze + 1, FirstShownLine());
     if (Pos.ze > last) return false;
-    Pos.sp = MatchIn(Pos.ze, needle, 0, lowered);
+    Pos.sp = MatchIn(Pos.ze, needle, 0);
   }
   Found();
   return true;
