@@ -88,7 +88,8 @@ void FileClose(const QString& SourceFolder, bool& SaveLocal, IDialogs& Dialogs) 
   if (FromClip || SourceDoc.Name.isEmpty()) return;
   if (SubViewsChanged) {
     const QByteArray bytes = SideFileRecords();
-    QString path = SaveLocal ? SourceFolderSideFile(SourceFolder) : UserFolderSideFile(SourceFolder);
+    QString path =
+        SaveLocal ? SourceFolderSideFile(SourceFolder) : UserFolderSideFile(SourceFolder);
     QString error;
     bool stored = StoreSideFile(path, bytes, error);
     if (!stored && SaveLocal) {

@@ -55,7 +55,8 @@ QString TfrmKorvo::GetBlockText() const {
   const int32_t zs = X->TxtStart.ze, ss = X->TxtStart.sp, ze = X->TxtEnde.ze, se = X->TxtEnde.sp;
   if (X->TxtZeilen == 1) return LinePiece(zs, ss, se).toString();
   QString text = LinePiece(zs, ss, MaxInt).toString();
-  const int32_t middleEnd = std::min<int64_t>(int64_t(zs) + X->TxtZeilen - 2, SourceDoc.Lines.size());
+  const int32_t middleEnd =
+      int32_t(std::min<int64_t>(int64_t(zs) + X->TxtZeilen - 2, SourceDoc.Lines.size()));
   for (int32_t line = zs + 1; line <= middleEnd; ++line) {
     text += u'\n';
     text += LinePiece(line, LineStart(line, ss), MaxInt);

@@ -8,6 +8,8 @@
 #include "view/uViewer.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 TSearch Search;
 
@@ -106,30 +108,61 @@ static char16_t LowerUnit(const char16_t* S, qsizetype I, qsizetype N) {
   return high == I ? QChar::highSurrogate(lower) : QChar::lowSurrogate(lower);
 }
 
-static QString Lowered(QStringView Text) {
-  QString out(Text.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < Text.size(); ++i) out[i] = QChar(LowerUnit(Text.utf16(), i, Text.size()));
-  return out;
+// The characters that lower to each ASCII character: itself, its upper case, and for "k"
+// the Kelvin sign; read from the character tables once. Characters beyond the BMP lower to
+// characters beyond it.
+static const std::array<std::u16string, 128>& LoweringToAscii() {
+  static const std::array<std::u16string, 128> sources = [] {
+    std::array<std::u16string, 128> s;
+    for (char32_t c = 0; c < 0x10000; ++c)
+      if (const char32_t lower = QChar::toLower(c); lower < 128 && !QChar::isSurrogate(c))
+        s[lower] += char16_t(c);
+    return s;
+  }();
+  return sources;
 }
 
-// The column of the first match of Needle (in lower case) in line Line from column From on;
-// -1 for none, and for a line the source does not have. Each character is lowered where it
-// is compared, so a line is read once and never copied.
-static int32_t MatchIn(int32_t Line, QStringView Needle, int32_t From) {
+// The text searched for in lower case, and the few characters a match can begin with when
+// its first is ASCII: those are looked for with the library's character search, many
+// characters a step. Otherwise (no Starts) a match is tried at every column.
+struct tNeedle {
+  QString Lower;
+  std::u16string_view Starts;
+  static constexpr size_t MaxStarts = 4;
+
+  explicit tNeedle(QStringView Text) : Lower(Text.size(), Qt::Uninitialized) {
+    for (qsizetype i = 0; i < Text.size(); ++i)
+      Lower[i] = QChar(LowerUnit(Text.utf16(), i, Text.size()));
+    const char16_t first = Lower.isEmpty() ? 0 : Lower[0].unicode();
+    if (first > 0 && first < 128 && LoweringToAscii()[first].size() <= MaxStarts)
+      Starts = LoweringToAscii()[first];
+  }
+};
+
+// The column of the first match of Needle in line Line from column From on; -1 for none,
+// and for a line the source does not have. Each character is lowered where it is compared,
+// so a line is never copied. The next column of each of the needle's starting characters is
+// kept until the search passes it.
+static int32_t MatchIn(int32_t Line, const tNeedle& Needle, int32_t From) {
   if (Line < 0 || Line >= SourceDoc.Lines.size()) return -1;
   const QStringView text = SourceDoc.Lines[Line];
   const char16_t* s = text.utf16();
-  const qsizetype n = text.size(), m = Needle.size();
-  const char16_t* needle = Needle.utf16();
-  const char16_t first = needle[0];
-  for (qsizetype i = std::max(From, 0); i + m <= n; ++i) {
-    const char16_t c = s[i];
-    // Most characters are ASCII and differ from the needle's first.
-    if (c < 128 ? (c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c) != first
-                : LowerUnit(s, i, n) != first)
-      continue;
-    qsizetype k = 1;
-    while (k < m && LowerUnit(s, i + k, n) == needle[k]) ++k;
+  const char16_t* lower = QStringView(Needle.Lower).utf16();
+  const qsizetype n = text.size(), m = Needle.Lower.size();
+  std::array<qsizetype, tNeedle::MaxStarts> next;
+  next.fill(-2);  // not looked for yet; -1: not in the rest of the line
+  auto candidate = [&](qsizetype I) {
+    if (Needle.Starts.empty()) return I;
+    qsizetype best = n;
+    for (size_t k = 0; k < Needle.Starts.size(); ++k) {
+      if (next[k] != -1 && next[k] < I) next[k] = text.indexOf(QChar(Needle.Starts[k]), I);
+      if (next[k] >= 0) best = std::min(best, next[k]);
+    }
+    return best;
+  };
+  for (qsizetype i = candidate(std::max<qsizetype>(From, 0)); i + m <= n; i = candidate(i + 1)) {
+    qsizetype k = 0;
+    while (k < m && LowerUnit(s, i + k, n) == lower[k]) ++k;
     if (k == m) return int32_t(i);
   }
   return -1;
@@ -164,8 +197,8 @@ void TSearch::DeleteLastSearch() {
 static int32_t FirstShownLine() { return std::max(SourceDoc.StartLine, 0); }
 
 bool TSearch::DoSearch() {
-  const QString needle = Lowered(SuchText);
-  if (needle.isEmpty()) return false;
+  const tNeedle needle(SuchText);
+  if (needle.Lower.isEmpty()) return false;
   const int32_t last = std::min(SourceDoc.EndLine, int32_t(SourceDoc.Lines.size()) - 1);
   Pos.sp = MatchIn(Pos.ze, needle, Pos.sp);
   while (Pos.sp < 0) {

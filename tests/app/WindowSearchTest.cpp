@@ -33,7 +33,8 @@ class WindowSearch : public KorvoWindowTest {
   // The runs without the mark's two records.
   static std::vector<tTextRecord> RunsWithoutMark() {
     std::vector<tTextRecord> runs = Runs();
-    if (Search.ArtIndex >= 0) runs.erase(runs.begin() + Search.ArtIndex, runs.begin() + Search.ArtIndex + 2);
+    const auto mark = runs.begin() + Search.ArtIndex;
+    if (Search.ArtIndex >= 0) runs.erase(mark, mark + 2);
     return runs;
   }
   static int SearchRecords() {
@@ -53,6 +54,8 @@ TEST_F(WindowSearch, CaseIsIgnoredInAnyScript) {
       "  Say('ДОМ');\n"
       "  Say('İx needle');\n"
       "  Say('\U0001D400 𐐀BC');\n"
+      "  Say('\u212Aelvin');\n"
+      "  Say('NeNe NEEDLES');\n"
       "end.\n");
   const struct {
     const char* find;
@@ -60,6 +63,7 @@ TEST_F(WindowSearch, CaseIsIgnoredInAnyScript) {
   } cases[] = {
       {"äpfel", {2, 7}},   {"ÄpFeL UND", {2, 7}}, {"σοφία", {3, 7}},
       {"дом", {4, 7}},     {"needle", {5, 10}},    {"𐐨bc", {6, 10}},
+      {"KELVIN", {7, 7}},  {"needles", {8, 12}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.find);
