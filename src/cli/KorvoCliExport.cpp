@@ -19,9 +19,10 @@ static const char* const ExportUsage =
     "Renders the main view of FILE (or of the procedure PROC) to a picture file in DIR\n"
     "(default: the current folder), or with --all every view, the main view first. The\n"
     "files are named like the bitmaps of \"Save View\" and \"Save all\", such as\n"
-    "Unit1.pas_0_1_main.png. Defaults: PNG, the width of 80 characters, characters of\n"
-    "18 pixels (--font-height 18 or -18). Prints each file written; a file that cannot be\n"
-    "written is reported and the others are still written (exit code 1).";
+    "Unit1.pas_0_1_main.png, with the sub views folded in the viewer (from the source's\n"
+    "side file). Defaults: PNG, the width of 80 characters, characters of 18 pixels\n"
+    "(--font-height 18 or -18). Prints each file written; a file that cannot be written\n"
+    "is reported and the others are still written (exit code 1).";
 
 constexpr int32_t MaxWidth = 100000;
 constexpr int32_t MaxFontHeight = 500;
