@@ -6,7 +6,9 @@
 // that sets every enabled and checked state), u_KorvoOpen.cpp (opening, reloading, drops,
 // clipboard), u_KorvoPaint.cpp (layout, scrolling, resizing), u_KorvoKeys.cpp (the key map
 // and the mouse map), u_KorvoPopup.cpp (the popup's enabling rule and the sub-view
-// commands), u_KorvoOptions.cpp (view options); uPaintBox draws.
+// commands), u_KorvoOptions.cpp (view options), u_KorvoSearch.cpp (highlighting and the
+// text search), u_KorvoExport.cpp (pictures of the views and the block text); uPaintBox
+// draws; the side file is uSideFile's.
 //
 // Every command runs inside RunCommand, which shows what the core throws through IDialogs:
 // no exception crosses a Qt handler. Geometry is in logical pixels.
@@ -37,6 +39,25 @@ constexpr TColor clWindowText = TColor(0xFF000008);
 extern int32_t ViewWidth;
 extern int32_t ViewHeight;
 
+// The text search: what was searched, where the last match is, and its mark in TextRuns.
+// At most one match is marked; the mark is two run records, which Found inserts and
+// DeleteLastSearch takes out again.
+struct TSearch {
+  QString SuchText;       // as the user typed it; empty: none yet
+  tSourcePos Pos;         // the last match, or where the next search begins
+  int32_t ArtIndex = -1;  // the first of the mark's two records; -1: no mark
+
+  // Before each parse: the mark is gone with the old runs; the text and line stay.
+  void Init();
+  bool getSearchText();
+  void DeleteLastSearch();
+  bool DoSearch();
+  void Found();
+  void SetCursor();
+  void DoF3Search();
+};
+extern TSearch Search;
+
 class TfrmKorvo final : public QMainWindow, private ISourceWindow {
  public:
   // Runs FormCreate. The window asks and tells its user everything through Dialogs.
@@ -57,6 +78,7 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
  private:
   friend class TKorvoPlacement;
   friend class KorvoWindowTest;
+  friend struct TSearch;
 
   // ---- u_KorvoWindow.cpp ----
   void createMenus();
@@ -64,7 +86,9 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   void createPaintArea();
   void readSettings();
   void FormCreate();
-  void FormClose();
+  // False when the user keeps the window open rather than lose sub views that cannot be
+  // saved.
+  bool FormClose();
   void updateActions();
   void RunCommand(const std::function<void()>& Command);
   void mItmFileExitClick();
@@ -75,6 +99,7 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   void mItmHelpInfoClick();
 
   // ---- u_KorvoOpen.cpp ----
+  void SourceClosing() override;
   void LanguageChosen(tLanguage Lang) override;
   void SourceOpened() override;
   void ParseStarting() override;
@@ -117,6 +142,7 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   void enterIfEnabled();
   void createIfEnabled();
   void destroyIfEnabled();
+  void copyIfEnabled();
   void thenNarrower();
   void thenWider();
   void stepThenColumn(int32_t Direction);
@@ -143,6 +169,25 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   void dissolveAutoViews(const tCursorBlock& Range);
   void showViewCaption();
 
+  // ---- u_KorvoSearch.cpp ----
+  void DoHighLight(bool HighLightOn, bool AllPrev);
+  void pItmHighlightOnClick();
+  void pItmHighlightOffClick();
+  void pItmHighlightPrevOnClick();
+  void pItmHighlightPrevOffClick();
+  void pItmHighlightAllOffClick();
+  void highlightToggleAt(QPoint Diagram);
+  void highlightPrevAt(QPoint Diagram);
+  void pItmSearchTextClick();
+  void searchAgain();
+
+  // ---- u_KorvoExport.cpp ----
+  void mItmFileSaveOneClick();
+  void mItmFileSaveAllClick();
+  bool SaveViewBitmap(int32_t Height, int32_t Width);
+  QString GetBlockText() const;
+  void pItmCopyTextClick();
+
   // ---- u_KorvoOptions.cpp ----
   void mItmViewMenuClick();
   void mItmViewFullScreenClick();
@@ -152,6 +197,7 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   void mItmViewCutCommentClick();
   void mItmOptionsSaveVisualClick();
   void mItmOptionsSaveGlobalClick();
+  void mItmOptionsSaveSubViewsLocalClick();
   int32_t Width80Client() const;
   void applyColor();
   // A colour of the window's settings; a system colour is taken from the palette.

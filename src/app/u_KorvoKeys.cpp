@@ -41,12 +41,17 @@ bool TfrmKorvo::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
       {Qt::Key_Right, Alt, None, false, &TfrmKorvo::thenWider},
       {Qt::Key_Insert, None, None, false, &TfrmKorvo::createIfEnabled},
       {Qt::Key_Delete, None, None, false, &TfrmKorvo::destroyIfEnabled},
+      {Qt::Key_C, Ctrl, None, false, &TfrmKorvo::copyIfEnabled},
+      {Qt::Key_F, Ctrl, None, false, &TfrmKorvo::pItmSearchTextClick},
       {Qt::Key_Plus, Keypad, Ctrl, false, &TfrmKorvo::widthGrow},
       {Qt::Key_Minus, Keypad, Ctrl, false, &TfrmKorvo::widthShrink},
       {Qt::Key_Plus, Keypad | Ctrl, None, false, &TfrmKorvo::fontGrow},
       {Qt::Key_Minus, Keypad | Ctrl, None, false, &TfrmKorvo::fontShrink},
       {Qt::Key_F1, Shift, None, true, &TfrmKorvo::mItmHelpInfoClick},
       {Qt::Key_F1, None, Shift, true, &TfrmKorvo::helpByKey},
+      {Qt::Key_F2, Ctrl, None, false, &TfrmKorvo::mItmFileSaveAllClick},
+      {Qt::Key_F2, None, Ctrl, false, &TfrmKorvo::mItmFileSaveOneClick},
+      {Qt::Key_F3, None, None, false, &TfrmKorvo::searchAgain},
       {Qt::Key_F4, Alt, None, true, &TfrmKorvo::mItmFileExitClick},
       {Qt::Key_F4, Ctrl, Alt, true, &TfrmKorvo::mItmFileOpenClipClick},
       {Qt::Key_F4, None, Alt | Ctrl, true, &TfrmKorvo::mItmFileOpenClick},
@@ -149,6 +154,11 @@ void TfrmKorvo::destroyIfEnabled() {
   if (pItmSubViewDestroy->isEnabled()) pItmSubViewDestroyClick();
 }
 
+void TfrmKorvo::copyIfEnabled() {
+  PopupMenuPopup();
+  if (pItmCopyText->isEnabled()) pItmCopyTextClick();
+}
+
 void TfrmKorvo::thenNarrower() { stepThenColumn(-1); }
 void TfrmKorvo::thenWider() { stepThenColumn(+1); }
 
@@ -211,7 +221,8 @@ void TfrmKorvo::PaintBoxMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers 
       {Qt::LeftButton, NoMods, Single, &TfrmKorvo::selectAt},
       {Qt::LeftButton, NoMods, Second, &TfrmKorvo::enterAt},
       {Qt::LeftButton, ShiftOnly, Either, &TfrmKorvo::extendTo},
-      {Qt::LeftButton, CtrlOnly, Single, &TfrmKorvo::selectUnlessInCursor},
+      {Qt::LeftButton, CtrlOnly, Single, &TfrmKorvo::highlightToggleAt},
+      {Qt::LeftButton, CtrlOnly, Second, &TfrmKorvo::highlightPrevAt},
       {Qt::LeftButton, CtrlShift, Either, &TfrmKorvo::selectSiblingChain},
       {Qt::RightButton | Qt::MiddleButton, AnyMods, Either, &TfrmKorvo::selectUnlessInCursor},
   };

@@ -4,6 +4,7 @@
 
 #include "app/uPaintBox.h"
 #include "app/uPrivateFolder.h"
+#include "app/uSideFile.h"
 #include "model/SaveFile.h"
 #include "model/uSourceText.h"
 #include "render/Replay.h"
@@ -19,6 +20,13 @@
 
 static const QString CaptionPrefix = QStringLiteral("Korvo 2.0.0 :   ");
 
+// Throws ESideFile when the sub views cannot be saved anywhere.
+void TfrmKorvo::SourceClosing() {
+  bool saveLocal = mItmOptionsSaveSubViewsLocal->isChecked();
+  FileClose(QDir::currentPath(), saveLocal, *dialogs_);
+  mItmOptionsSaveSubViewsLocal->setChecked(saveLocal);
+}
+
 void TfrmKorvo::LanguageChosen(tLanguage Lang) {
   mItmViewAutoSubInterface->setVisible(IsPascalLike(Lang));
 }
@@ -32,6 +40,7 @@ void TfrmKorvo::SourceOpened() {
 }
 
 void TfrmKorvo::ParseStarting() {
+  Search.Init();
   const QSize client = ClientSize();
   QFont font(fontName_);
   font.setPixelSize(std::max(1, std::abs(fontHeight_)));
@@ -59,6 +68,7 @@ void TfrmKorvo::SourceParsed() {
     setWindowTitle(SourceDoc.Caption);
   }
   TViewer::Reset();
+  mItmOptionsSaveSubViewsLocal->setChecked(LoadSubViewFile(QDir::currentPath()));
   RefreshView();
   unsetCursor();
   // The clipboard's copy is no file the user would open again.
@@ -75,6 +85,10 @@ bool TfrmKorvo::OpenInWindow(const QString& FileName, const std::function<void()
     if (BeforeLoad) BeforeLoad();
     LoadSourceOrThrow();
     return true;
+  } catch (const ESideFile& e) {
+    // Nothing of the new file has been read: the old source stays, with its sub views.
+    dialogs_->ShowMessage(e.Message());
+    return false;
   } catch (const EFatal& e) {
     problem = e.Message();
   } catch (const std::exception& e) {

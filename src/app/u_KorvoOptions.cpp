@@ -2,12 +2,14 @@
 // "Program.ini" for the options and the menu bar, "Forms.ini" for the window's placement.
 #include "app/u_Korvo.h"
 
+#include "app/uSideFile.h"
 #include "app/u_KorvoPlacement.h"
 #include "render/Replay.h"
 #include "scan/uScan.h"
 #include "settings/IniReg.h"
 #include "view/uViewer.h"
 
+#include <QDir>
 #include <QMenuBar>
 #include <QScrollBar>
 
@@ -54,6 +56,11 @@ void TfrmKorvo::mItmOptionsSaveGlobalClick() {
   ini.Write(QStringLiteral("IndentThen"), IndentThen);
   ini.Write(QStringLiteral("CutComments"), CutComments);
   ini.Free();
+}
+
+// Checking the item brings the side file from the user folder beside the source at once.
+void TfrmKorvo::mItmOptionsSaveSubViewsLocalClick() {
+  if (mItmOptionsSaveSubViewsLocal->isChecked()) CopySideFileToSourceFolder(QDir::currentPath());
 }
 
 QColor TfrmKorvo::ColorOf(TColor Color) const {

@@ -17,6 +17,7 @@ void SetLanguage(tLanguage Lang) {
 }
 
 void OpenSourceOrThrow(const QString& FileName) {
+  if (!SourceDoc.Name.isEmpty() && SourceWindow) SourceWindow->SourceClosing();
   FromClip = false;
   const QFileInfo info(FileName);
   if (!info.exists()) throw EFatal(errFileNotFound, FileName);

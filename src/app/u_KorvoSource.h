@@ -35,9 +35,10 @@ QString AbsoluteFileName(const QString& Name);
 class ISourceWindow {
  public:
   virtual ~ISourceWindow() = default;
+  virtual void SourceClosing() = 0;  // the side file of the source that is replaced
   virtual void LanguageChosen(tLanguage Lang) = 0;  // the Pascal-only menu item
   virtual void SourceOpened() = 0;   // caption, scroll position, mouse, menu states
-  virtual void ParseStarting() = 0;  // the "Loading..." notice
+  virtual void ParseStarting() = 0;  // the "Loading..." notice, the search's reset
   virtual void SourceParsed() = 0;   // caption, the new view, its first layout
 };
 // Nil in the batch mode and in tools.

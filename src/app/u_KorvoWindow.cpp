@@ -4,6 +4,7 @@
 
 #include "app/uHostLink.h"
 #include "app/uPaintBox.h"
+#include "app/uSideFile.h"
 #include "app/u_KorvoPlacement.h"
 #include "app/ufKorvoHelp.h"
 #include "scan/uScan.h"
@@ -86,8 +87,8 @@ void TfrmKorvo::createActions() {
       {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileOpen, "mItmFileOpen", "Open ...               F4", Plain, &TfrmKorvo::mItmFileOpenClick},
       {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileOpenClip, "mItmFileOpenClip", "Open Clip   Ctrl-F4", Plain, &TfrmKorvo::mItmFileOpenClipClick},
       {&TfrmKorvo::mItmFile, nullptr, "N3", "-", Plain, nullptr},
-      {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileSaveOne, "mItmFileSaveOne", "Save View           F2", Disabled, nullptr},
-      {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileSaveAll, "mItmFileSaveAll", "Save all        Ctrl-F2", Disabled, nullptr},
+      {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileSaveOne, "mItmFileSaveOne", "Save View           F2", Disabled, &TfrmKorvo::mItmFileSaveOneClick},
+      {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileSaveAll, "mItmFileSaveAll", "Save all        Ctrl-F2", Disabled, &TfrmKorvo::mItmFileSaveAllClick},
       {&TfrmKorvo::mItmFile, nullptr, "N7", "-", Plain, nullptr},
       {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileRecent0, "mItmFileRecent0", "", Disabled | Hidden, nullptr},
       {&TfrmKorvo::mItmFile, &TfrmKorvo::mItmFileRecent1, "mItmFileRecent1", "", Disabled | Hidden, nullptr},
@@ -107,7 +108,7 @@ void TfrmKorvo::createActions() {
       {&TfrmKorvo::mItmOptions, &TfrmKorvo::mItmOptionsSaveVisual, "mItmOptionsSaveVisual", "Save visual Options                            F11", Plain, &TfrmKorvo::mItmOptionsSaveVisualClick},
       {&TfrmKorvo::mItmOptions, &TfrmKorvo::mItmOptionsSaveGlobal, "mItmOptionsSaveGlobal", "Save global Options                 Shift-F11", Plain, &TfrmKorvo::mItmOptionsSaveGlobalClick},
       {&TfrmKorvo::mItmOptions, nullptr, "N4", "-", Plain, nullptr},
-      {&TfrmKorvo::mItmOptions, &TfrmKorvo::mItmOptionsSaveSubViewsLocal, "mItmOptionsSaveSubViewsLocal", "Save Project-SubViews local     Ctrl-F11", Checkable | Disabled, nullptr},
+      {&TfrmKorvo::mItmOptions, &TfrmKorvo::mItmOptionsSaveSubViewsLocal, "mItmOptionsSaveSubViewsLocal", "Save Project-SubViews local     Ctrl-F11", Checkable | Disabled, &TfrmKorvo::mItmOptionsSaveSubViewsLocalClick},
       {&TfrmKorvo::mItmHelp, &TfrmKorvo::mItmHelpHelp, "mItmHelpHelp", "Help                F1", Plain, &TfrmKorvo::helpFromMenu},
       {&TfrmKorvo::mItmHelp, &TfrmKorvo::mItmHelpInfo, "mItmHelpInfo", "Info        Shift-F1", Plain, &TfrmKorvo::mItmHelpInfoClick},
       {&TfrmKorvo::PopupMenu, &TfrmKorvo::pItmSubViewLeave, "pItmSubViewLeave", "", Plain, &TfrmKorvo::pItmSubViewLeaveClick},
@@ -117,15 +118,15 @@ void TfrmKorvo::createActions() {
       {&TfrmKorvo::PopupMenu, &TfrmKorvo::pItmSubViewDestroy, "pItmSubViewDestroy", "SubView Destroy", Plain, &TfrmKorvo::pItmSubViewDestroyClick},
       {&TfrmKorvo::PopupMenu, &TfrmKorvo::pItmSubViewSetHeader, "pItmSubViewSetHeader", "SubView Set Header", Plain, &TfrmKorvo::pItmSubViewSetHeaderClick},
       {&TfrmKorvo::PopupMenu, nullptr, "N2", "-", Plain, nullptr},
-      {&TfrmKorvo::PopupMenu, &TfrmKorvo::pItmSearchText, "pItmSearchText", "Search Text ...", Plain, nullptr},
-      {&TfrmKorvo::PopupMenu, &TfrmKorvo::pItmCopyText, "pItmCopyText", "Copy Text", Plain, nullptr},
+      {&TfrmKorvo::PopupMenu, &TfrmKorvo::pItmSearchText, "pItmSearchText", "Search Text ...", Plain, &TfrmKorvo::pItmSearchTextClick},
+      {&TfrmKorvo::PopupMenu, &TfrmKorvo::pItmCopyText, "pItmCopyText", "Copy Text", Plain, &TfrmKorvo::pItmCopyTextClick},
       {&TfrmKorvo::PopupMenu, nullptr, "N8", "-", Plain, nullptr},
       {&TfrmKorvo::PopupMenu, nullptr, "pItmHighlight", "Highlight", Submenu, nullptr},
-      {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightOn, "pItmHighlightOn", "on", Plain, nullptr},
-      {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightOff, "pItmHighlightOff", "off", Plain, nullptr},
-      {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightPrevOn, "pItmHighlightPrevOn", "all prev on", Plain, nullptr},
-      {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightPrevOff, "pItmHighlightPrevOff", "all prev off", Plain, nullptr},
-      {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightAllOff, "pItmHighlightAllOff", "all off", Plain, nullptr},
+      {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightOn, "pItmHighlightOn", "on", Plain, &TfrmKorvo::pItmHighlightOnClick},
+      {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightOff, "pItmHighlightOff", "off", Plain, &TfrmKorvo::pItmHighlightOffClick},
+      {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightPrevOn, "pItmHighlightPrevOn", "all prev on", Plain, &TfrmKorvo::pItmHighlightPrevOnClick},
+      {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightPrevOff, "pItmHighlightPrevOff", "all prev off", Plain, &TfrmKorvo::pItmHighlightPrevOffClick},
+      {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightAllOff, "pItmHighlightAllOff", "all off", Plain, &TfrmKorvo::pItmHighlightAllOffClick},
   };
   for (const auto& r : rows) {
     QMenu* menu = this->*r.Menu;
@@ -266,13 +267,25 @@ void TfrmKorvo::StartAfterCreate() {
 }
 
 void TfrmKorvo::closeEvent(QCloseEvent* Event) {
-  FormClose();
-  Event->accept();
+  if (FormClose())
+    Event->accept();
+  else
+    Event->ignore();
 }
 
-void TfrmKorvo::FormClose() {
+bool TfrmKorvo::FormClose() {
   resizeAttached_ = false;
+  try {
+    SourceClosing();
+  } catch (const ESideFile& e) {
+    dialogs_->ShowMessage(e.Message());
+    if (!dialogs_->AskOkCancel(QStringLiteral("Close without saving the sub views?"))) {
+      resizeAttached_ = true;
+      return false;
+    }
+  }
   OffBitmap.Clear();
+  return true;
 }
 
 void TfrmKorvo::mItmFileExitClick() { close(); }

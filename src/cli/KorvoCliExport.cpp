@@ -2,12 +2,15 @@
 // name them, in any of the picture formats.
 #include "cli/KorvoCli.h"
 
+#include "app/uSideFile.h"
 #include "render/ExportPicture.h"
 #include "render/ExportViews.h"
 #include "render/QtTextMetrics.h"
+#include "settings/UtilitiesDx.h"
 #include "view/uViewer.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace KorvoCli {
 
@@ -17,9 +20,10 @@ static const char* const ExportUsage =
     "Renders the main view of FILE (or of the procedure PROC) to a picture file in DIR\n"
     "(default: the current folder), or with --all every view, the main view first. The\n"
     "files are named like the bitmaps of \"Save View\" and \"Save all\", such as\n"
-    "Unit1.pas_0_1_main.png. Defaults: PNG, the width of 80 characters, characters of\n"
-    "18 pixels (--font-height 18 or -18). Prints each file written; a file that cannot be\n"
-    "written is reported and the others are still written (exit code 1).";
+    "Unit1.pas_0_1_main.png, with the sub views folded in the viewer (from the source's\n"
+    "side file). Defaults: PNG, the width of 80 characters, characters of 18 pixels\n"
+    "(--font-height 18 or -18). Prints each file written; a file that cannot be written\n"
+    "is reported and the others are still written (exit code 1).";
 
 constexpr int32_t MaxWidth = 100000;
 constexpr int32_t MaxFontHeight = 500;
@@ -113,6 +117,7 @@ int Export(const QStringList& Args) {
     Err(o.Error);
     return ExitFailure;
   }
+  SetAppIdentity(QStringLiteral("Korvo"));  // the user folder of the side files
   const TQtTextMetrics metrics;
   const tMeasuringWith measuring(metrics);
   OffBitmap.Canvas.Font.Height = o.FontHeight;
@@ -135,6 +140,8 @@ int Export(const QStringList& Args) {
   try {
     LoadAndParse(o.Positional[0], o.Lang, o.Positional.value(1));
     TViewer::Reset();
+    // The pictures show what the user folded in the window.
+    LoadSubViewFile(QFileInfo(o.Positional[0]).absolutePath());
     if (o.All) {
       tExportViewsOptions views;
       views.Width = width;

@@ -1,11 +1,21 @@
 #include "model/SaveFile.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 static QString Incomplete() { return QStringLiteral("The file could not be written completely."); }
+
+// Qt's reason, or ours where it has none: a write cut short sets no system error, and Qt
+// then reports its text for no error at all.
+static QString ReasonOf(const QFileDevice& File) {
+  const bool none =
+      File.error() == QFileDevice::NoError || File.errorString() == QFile().errorString();
+  return none ? Incomplete() : File.errorString();
+}
 
 qint64 TSaveFile::TShortWriteNoting::writeData(const char* Data, qint64 Length) {
   const qint64 written = QSaveFile::writeData(Data, Length);
@@ -27,7 +37,7 @@ bool TSaveFile::Commit() {
   struct stat st {};
   if (file_.ShortWrite || !file_.flush() || file_.error() != QFileDevice::NoError ||
       fstat(file_.handle(), &st) != 0 || st.st_size != written) {
-    error_ = file_.error() != QFileDevice::NoError ? file_.errorString() : Incomplete();
+    error_ = ReasonOf(file_);
     file_.cancelWriting();
     return false;
   }

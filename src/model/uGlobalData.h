@@ -121,6 +121,7 @@ enum tTextArt : uint8_t { artUnknown, artStatement, artComment, artKeyword, artS
 struct tTextRecord {
   tSourcePos Pos;
   tTextArt Art = artUnknown;
+  friend bool operator==(const tTextRecord&, const tTextRecord&) = default;
 };
 
 extern std::vector<tTextRecord> TextRuns;

@@ -39,6 +39,11 @@ void KorvoWindowTest::SetUp() {
   ASSERT_TRUE(Temp.isValid());
   qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
   qputenv("XDG_DATA_HOME", Path("data").toUtf8());
+  // The clipboard's copy goes to a private folder of each test's own: tests run side by side.
+  savedRuntime_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")
+                      ? std::optional<QByteArray>(qgetenv("XDG_RUNTIME_DIR"))
+                      : std::nullopt;
+  qputenv("XDG_RUNTIME_DIR", Temp.path().toUtf8());
   SetAppIdentity(QStringLiteral("Korvo"));
   Start();
 }
@@ -46,6 +51,10 @@ void KorvoWindowTest::SetUp() {
 void KorvoWindowTest::TearDown() {
   Window.reset();
   QCoreApplication::processEvents();
+  if (savedRuntime_)
+    qputenv("XDG_RUNTIME_DIR", *savedRuntime_);
+  else
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 QString LongProgram(int Count) {
@@ -66,6 +75,7 @@ void KorvoWindowTest::Start(const QStringList& Params) {
   SaveCommandLine();
   Loading = FromClip = ActivateBusy = false;
   SubViewsChanged = false;
+  Search = TSearch{};
   OffBitmap.Clear();
   Dialogs = new TScriptedDialogs;
   Window = std::make_unique<TfrmKorvo>(std::unique_ptr<IDialogs>(Dialogs));

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 class TPaintBox;
 
@@ -65,6 +66,9 @@ class KorvoWindowTest : public ::testing::Test {
   QTemporaryDir Temp;
   TScriptedDialogs* Dialogs = nullptr;  // owned by the window
   std::unique_ptr<TfrmKorvo> Window;
+
+ private:
+  std::optional<QByteArray> savedRuntime_;
 };
 
 // A program whose begin..end holds Count if blocks, each two lines: tall enough to scroll.

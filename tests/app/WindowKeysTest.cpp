@@ -2,6 +2,7 @@
 #include "KorvoWindowTest.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -20,6 +21,9 @@ class WindowKeys : public KorvoWindowTest {
  public:
   QString Ini(const char* Name) { return Path(QStringLiteral("data/Kellerwerk/Korvo/") + Name); }
   int ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
+  QStringList Pictures() const {
+    return QDir(Temp.path()).entryList({QStringLiteral("*.bmp")}, QDir::Files);
+  }
   // Work's view entered, nothing selected.
   void EnterWork() {
     Select(B(5));
@@ -78,6 +82,12 @@ TEST_F(WindowKeys, KeyMap) {
          EXPECT_TRUE(t.Dialogs->Asked.empty());
          EXPECT_TRUE(t.Window->isVisible());
        }},
+      {"F2 before a load does nothing", Qt::Key_F2, NoMod, false, nullptr,
+       [](WindowKeys& t) { EXPECT_TRUE(t.Pictures().isEmpty()); }},
+      {"F3 before a load does nothing", Qt::Key_F3, NoMod, false, nullptr,
+       [](WindowKeys& t) { EXPECT_TRUE(t.Dialogs->Asked.empty()); }},
+      {"Ctrl+F before a load does nothing", Qt::Key_F, Ctrl, false, nullptr,
+       [](WindowKeys& t) { EXPECT_TRUE(t.Dialogs->Asked.empty()); }},
       // Views.
       {"Backspace in the main view does nothing", Qt::Key_Backspace, NoMod, true, nullptr,
        [](WindowKeys& t) {
@@ -117,6 +127,41 @@ TEST_F(WindowKeys, KeyMap) {
       {"Delete leaves a parser's view", Qt::Key_Delete, NoMod, true,
        [](WindowKeys& t) { t.Select(t.B(5)); },
        [](WindowKeys& t) { EXPECT_EQ(t.B(5)->Typ, btSubViewFix); }},
+      // Pictures, text and search.
+      {"F2 saves the current view", Qt::Key_F2, NoMod, true, nullptr,
+       [](WindowKeys& t) { EXPECT_EQ(t.Pictures(), QStringList{"Demo.pas_0_1_main.bmp"}); }},
+      {"Ctrl+F2 saves every view", Qt::Key_F2, Ctrl, true, nullptr,
+       [](WindowKeys& t) { EXPECT_EQ(t.Pictures().size(), 3); }},
+      {"Ctrl+C copies the selected block's text", Qt::Key_C, Ctrl, true,
+       [](WindowKeys& t) { t.Select(t.B(4)); },
+       [](WindowKeys&) {
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("implementation"));
+       }},
+      {"F3 asks for a text while there is none", Qt::Key_F3, NoMod, true, nullptr,
+       [](WindowKeys& t) {
+         ASSERT_EQ(t.Dialogs->Asked.size(), 1u);
+         EXPECT_EQ(t.Dialogs->Asked[0].Caption, QStringLiteral("Search for Text"));
+       }},
+      {"F3 searches on without asking once there is one", Qt::Key_F3, Shift, true,
+       [](WindowKeys& t) {
+         t.Dialogs->Answers.push_back(QStringLiteral("a"));
+         t.Key(Qt::Key_F, Ctrl);
+       },
+       [](WindowKeys& t) {
+         EXPECT_TRUE(t.Dialogs->Asked.empty());
+         EXPECT_EQ(Search.Pos, (tSourcePos{4, 15}));  // after (2, 6)
+       }},
+      {"Ctrl+F asks every time, with the last text", Qt::Key_F, Ctrl, true,
+       [](WindowKeys& t) {
+         t.Dialogs->Answers.push_back(QStringLiteral("a"));
+         t.Key(Qt::Key_F, Ctrl);
+       },
+       [](WindowKeys& t) {
+         ASSERT_EQ(t.Dialogs->Asked.size(), 1u);
+         EXPECT_EQ(t.Dialogs->Asked[0].Default, QStringLiteral("a"));
+       }},
+      {"F without Ctrl does nothing", Qt::Key_F, NoMod, true, nullptr,
+       [](WindowKeys& t) { EXPECT_TRUE(t.Dialogs->Asked.empty()); }},
       // Options and the window.
       {"F11 saves the placement", Qt::Key_F11, NoMod, true, nullptr,
        [](WindowKeys& t) {
@@ -157,6 +202,7 @@ TEST_F(WindowKeys, KeyMap) {
     SCOPED_TRACE(c.name);
     QFile::remove(Ini("Forms.ini"));
     QFile::remove(Ini("Program.ini"));
+    for (const QString& f : Pictures()) QFile::remove(Path(f));
     Restart();
     if (c.loaded) Open(Write("Demo.pas", DemoUnit));
     if (c.before) c.before(*this);

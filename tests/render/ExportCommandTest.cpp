@@ -16,7 +16,12 @@ QString Example(const char* Name) {
 
 class ExportCommand : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    // The side files of the user's own sources stay out of the pictures.
+    ASSERT_TRUE(data_.isValid());
+    qputenv("XDG_DATA_HOME", data_.path().toUtf8());
+  }
 
   // Runs korvo-cli export with Args and "-o <temporary folder>"; stdout lines in Written.
   int Export(const QStringList& Args) {
@@ -30,7 +35,7 @@ class ExportCommand : public testing::Test {
   }
   QString File(const QString& Name) const { return dir_.filePath(Name); }
 
-  QTemporaryDir dir_;
+  QTemporaryDir dir_, data_;
   QStringList written_;
   QString err_;
 };
@@ -63,6 +68,41 @@ TEST_F(ExportCommand, AllViewsInBlockOrderWithTheNamesOfSaveAll) {
                        "Shapes.pas_1_60_initialization.svg",
                        "Shapes.pas_1_63_finalization.svg",
                    }));
+}
+
+// The sub views the user folded in the window are in the pictures too: from a side file
+// beside the source, or from the user folder's.
+TEST_F(ExportCommand, SideFileSubViewsAreExported) {
+  QTemporaryDir src;
+  const QString hello = src.filePath(QStringLiteral("Hello.dpr"));
+  ASSERT_TRUE(QFile::copy(Example("Hello.dpr"), hello));
+  {
+    QFile f(hello);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                              QFileDevice::FileModificationTime));
+  }
+  const struct {
+    QString side;
+    const char* header;
+  } cases[] = {
+      {hello + QStringLiteral(".korvo"), "beside"},
+      {data_.filePath(QStringLiteral("Kellerwerk/Korvo/") + src.path().replace(u'/', u'_') +
+                      QStringLiteral("_Hello.dpr.korvo")),
+       "in the user folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    QDir().mkpath(QFileInfo(c.side).absolutePath());
+    QFile side(c.side);
+    ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+    side.write(QByteArray("2\r\n2\r\n") + c.header + "\r\n");
+    side.close();
+    ASSERT_EQ(Export({QStringLiteral("--all"), hello}), 0) << err_.toStdString();
+    EXPECT_TRUE(written_.contains(File(QStringLiteral("Hello.dpr_1_2_%1.png").arg(c.header))))
+        << written_.join(u' ').toStdString();
+    QFile::remove(c.side);
+  }
 }
 
 TEST_F(ExportCommand, ProcedureFormatWidthAndFontHeightAreTaken) {

@@ -1,0 +1,68 @@
+// Taking things out of the viewer: the current view or every view as a BMP file beside the
+// source, named after the source and the view, and the selected block's text on the
+// clipboard. Pictures are replayed from the display list at the layout's full height; the
+// cursor frame is the paint box's alone, so no picture carries it.
+#include "app/u_Korvo.h"
+
+#include "render/ExportPicture.h"
+#include "view/uViewer.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+// The picture of the current view, as laid out last, to its file in the current directory,
+// the source's folder.
+bool TfrmKorvo::SaveViewBitmap(int32_t Height, int32_t Width) {
+  const QString path = TViewer::ViewFileStem() + QStringLiteral(".bmp");
+  if (ExportPicture(OffBitmap, *metrics_, Width, Height, tPictureFormat::Bmp, path).isEmpty())
+    return true;
+  dialogs_->ShowMessage(QStringLiteral("IO-Error writing *.bmp"));
+  return false;
+}
+
+void TfrmKorvo::mItmFileSaveOneClick() { SaveViewBitmap(ViewHeight, ViewWidth); }
+
+// Every view in block-number order, the main view first; the first file that cannot be
+// written ends the walk. The view current before is current again, laid out anew.
+void TfrmKorvo::mItmFileSaveAllClick() {
+  TViewer::ForEachViewPainted(ViewWidth, [this](pBlockInfo, const QString&, int32_t Height) {
+    return SaveViewBitmap(Height + 2, ViewWidth);
+  });
+  RefreshView();
+}
+
+// Columns From..To (both included) of line Line; what lies outside the line is left out.
+static QStringView LinePiece(int32_t Line, int32_t From, int32_t To) {
+  if (Line < 0 || Line >= SourceDoc.Lines.size()) return {};
+  const QStringView text = SourceDoc.Lines[Line];
+  From = std::max(From, 0);
+  To = std::min<int32_t>(To, int32_t(text.size()) - 1);
+  return From <= To ? text.mid(From, To - From + 1) : QStringView();
+}
+
+// Where a following line of a block starts: at the block's own column, or further left at
+// the line's first non-blank character, so no text is lost.
+static int32_t LineStart(int32_t Line, int32_t BlockColumn) {
+  const bool known = Line >= 0 && size_t(Line) < SourceDoc.LineInfo.size();
+  return known ? std::min(SourceDoc.LineInfo[size_t(Line)].NonBlank1, BlockColumn) : BlockColumn;
+}
+
+// The text of the selected block with its line breaks and relative indentation; a sub view
+// gives its header. Lines are joined by "\n", as text pasted here expects.
+QString TfrmKorvo::GetBlockText() const {
+  const pBlockInfo X = Cursor.pStart;
+  if (IsSubViewTyp(X->Typ)) return X->SubInfo.Header;
+  const int32_t zs = X->TxtStart.ze, ss = X->TxtStart.sp, ze = X->TxtEnde.ze, se = X->TxtEnde.sp;
+  if (X->TxtZeilen == 1) return LinePiece(zs, ss, se).toString();
+  QString text = LinePiece(zs, ss, MaxInt).toString();
+  const int32_t middleEnd =
+      int32_t(std::min<int64_t>(int64_t(zs) + X->TxtZeilen - 2, SourceDoc.Lines.size()));
+  for (int32_t line = zs + 1; line <= middleEnd; ++line) {
+    text += u'\n';
+    text += LinePiece(line, LineStart(line, ss), MaxInt);
+  }
+  text += u'\n';
+  return text += LinePiece(ze, LineStart(ze, ss), se);
+}
+
+void TfrmKorvo::pItmCopyTextClick() { QGuiApplication::clipboard()->setText(GetBlockText()); }
