@@ -5,6 +5,7 @@
 #include "app/u_Korvo.h"
 
 #include "render/ExportPicture.h"
+#include "render/ExportViews.h"
 #include "view/uViewer.h"
 
 #include <QClipboard>
@@ -13,7 +14,7 @@
 // The picture of the current view, as laid out last, to its file in the current directory,
 // the source's folder.
 bool TfrmKorvo::SaveViewBitmap(int32_t Height, int32_t Width) {
-  const QString path = TViewer::ViewFileStem() + QStringLiteral(".bmp");
+  const QString path = PictureFilePath(QStringLiteral("."), TViewer::ViewFileStem(), tPictureFormat::Bmp);
   if (ExportPicture(OffBitmap, *metrics_, Width, Height, tPictureFormat::Bmp, path).isEmpty())
     return true;
   dialogs_->ShowMessage(QStringLiteral("IO-Error writing *.bmp"));
@@ -22,13 +23,17 @@ bool TfrmKorvo::SaveViewBitmap(int32_t Height, int32_t Width) {
 
 void TfrmKorvo::mItmFileSaveOneClick() { SaveViewBitmap(ViewHeight, ViewWidth); }
 
-// Every view in block-number order, the main view first; the first file that cannot be
-// written ends the walk. The view current before is current again, laid out anew.
+// Every view in block-number order, the main view first, encoded and written on every core;
+// the first file that cannot be written ends the walk, reported once. The view current
+// before is current again, laid out anew.
 void TfrmKorvo::mItmFileSaveAllClick() {
-  TViewer::ForEachViewPainted(ViewWidth, [this](pBlockInfo, const QString&, int32_t Height) {
-    return SaveViewBitmap(Height + 2, ViewWidth);
-  });
+  tExportViewsOptions options;
+  options.Width = ViewWidth;
+  options.Format = tPictureFormat::Bmp;
+  options.AfterFailure = tAfterFailure::Stop;
+  const bool written = ExportViews(options, *metrics_, [](const tViewFile&) {});
   RefreshView();
+  if (!written) dialogs_->ShowMessage(QStringLiteral("IO-Error writing *.bmp"));
 }
 
 // Columns From..To (both included) of line Line; what lies outside the line is left out.

@@ -106,8 +106,10 @@ TEST_F(WindowExport, SaveAllFromInsideATemporaryView) {
   EXPECT_TRUE(Dialogs->Texts(TScriptedDialogs::dkMessage).isEmpty());
 }
 
-// A file that cannot be written gives the message; Save all stops there, keeping what it
-// wrote. (A folder in the file's place: root writes into read-only folders.)
+// A file that cannot be written gives the message once; Save all stops there, keeping what it
+// wrote. Views already being written on other cores when the failure is known are finished,
+// so only what came before is certain. (A folder in the file's place: root writes into
+// read-only folders.)
 TEST_F(WindowExport, WriteErrorIsReportedAndEndsSaveAll) {
   OpenDemo();
   ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Demo.pas_0_1_main.bmp"))));
@@ -119,7 +121,7 @@ TEST_F(WindowExport, WriteErrorIsReportedAndEndsSaveAll) {
   Dialogs->Asked.clear();
   Key(Qt::Key_F2, Qt::ControlModifier);
   EXPECT_EQ(Dialogs->Texts(TScriptedDialogs::dkMessage), QStringList{"IO-Error writing *.bmp"});
-  EXPECT_EQ(Pictures(), QStringList{"Demo.pas_0_1_main.bmp"});
+  EXPECT_TRUE(Pictures().contains(QStringLiteral("Demo.pas_0_1_main.bmp")));
   EXPECT_EQ(ActView, B(0));
 }
 
