@@ -65,8 +65,11 @@ class WindowMonkey : public KorvoWindowTest, public testing::WithParamInterface<
       switch (q.Kind) {
         case TScriptedDialogs::dkOkCancel:
           return Chance(50);
-        case TScriptedDialogs::dkInput:
-          return Chance(50) ? q.Default : QStringLiteral("header %1").arg(Pick(100));
+        case TScriptedDialogs::dkInput:  // a header or a search text
+          return Chance(40)   ? q.Default
+                 : Chance(20) ? QString()
+                 : Chance(50) ? QStringLiteral("header %1").arg(Pick(100))
+                              : QString(QChar(u"aeinrt;("[Pick(8)]));
         case TScriptedDialogs::dkOpenFile:
           return Chance(70) ? file : Chance(50) ? Path("missing.pas") : QString();
         default:
@@ -94,7 +97,9 @@ class WindowMonkey : public KorvoWindowTest, public testing::WithParamInterface<
                                Qt::Key_Delete, Qt::Key_Left,    Qt::Key_Right,     Qt::Key_Up,
                                Qt::Key_Down,   Qt::Key_PageUp,  Qt::Key_PageDown,  Qt::Key_Home,
                                Qt::Key_End,    Qt::Key_F4,      Qt::Key_F11,       Qt::Key_F12,
-                               Qt::Key_Plus,   Qt::Key_Minus,   Qt::Key_F10,       Qt::Key_A};
+                               Qt::Key_Plus,   Qt::Key_Minus,   Qt::Key_F10,       Qt::Key_A,
+                               Qt::Key_F1,     Qt::Key_F2,      Qt::Key_F3,        Qt::Key_F,
+                               Qt::Key_C};
     const int key = keys[Pick(int(std::size(keys)))];
     Qt::KeyboardModifiers mods = RandomMods();
     if (key == Qt::Key_Plus || key == Qt::Key_Minus) mods |= Qt::KeypadModifier;
@@ -103,6 +108,8 @@ class WindowMonkey : public KorvoWindowTest, public testing::WithParamInterface<
       return;
     // Closing is common enough through Esc in the main view.
     if (key == Qt::Key_Escape && !Chance(30)) return;
+    // Save all paints every view; now and then is enough.
+    if (key == Qt::Key_F2 && (mods & Qt::ControlModifier) && !Chance(20)) return;
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Scroll();
     QTest::keyPress(target, Qt::Key(key), mods);
     QTest::keyRelease(target, Qt::Key(key), mods);
@@ -142,7 +149,10 @@ class WindowMonkey : public KorvoWindowTest, public testing::WithParamInterface<
         break;
       default:
         Popup();
-        RandomAction(Chance(60) ? "PopupMenu" : Chance(50) ? "mItmView" : "mItmFile");
+        RandomAction(Chance(60)   ? "PopupMenu"
+                     : Chance(40) ? "mItmView"
+                     : Chance(60) ? "mItmFile"
+                                  : "mItmOptions");
         break;
     }
   }
