@@ -1,6 +1,6 @@
 // The tree builder: found kinds in, blocks out.
 #include "model/uBlock.h"
-#include "view/uViewer.h"
+#include "model/uViewHeader.h"
 
 pBlockInfo CurBlock = nullptr;
 pBlockInfo LastBlock = nullptr;
@@ -321,7 +321,7 @@ void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
       AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
       AddBlock(btDummy, ze, sp);
       StmFound = false;
-      TViewer::SetHeader(CurBlock->Prev);
+      SetViewHeader(CurBlock->Prev);
       break;
     }
     case btSubViewTmp:
@@ -341,13 +341,13 @@ void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
         if (LastBlock->Nr > 2) AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
         AddBlockWith(btProc, ze, sp, flCompound);
         if (CurBlock->Prev && CurBlock->Prev->Flags.has(fl_AutoSubFix))
-          TViewer::SetHeader(CurBlock->Prev);
+          SetViewHeader(CurBlock->Prev);
       }
       break;
     case btInitial:
       AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
       AddBlockWith(btInitial, ze, sp, flCompound);
-      TViewer::SetHeader(CurBlock->Prev);
+      SetViewHeader(CurBlock->Prev);
       break;
     case btFinal:
       // A unit may have a finalization part without an initialization part; then there
@@ -358,7 +358,7 @@ void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
       }
       AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
       AddBlockWith(btFinal, ze, sp, flCompound);
-      TViewer::SetHeader(CurBlock->Prev);
+      SetViewHeader(CurBlock->Prev);
       break;
     case btBegin:
       if (LastBlock->Typ == btBegin) LastBlock->Flags.include(flDoubleBegin);
