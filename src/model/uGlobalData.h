@@ -108,8 +108,13 @@ constexpr int BlockListChunkSize = 1024;
 
 struct tLineInfo {
   int32_t NonBlank1 = 0;
-  uint8_t Content = 0;  // 1 statement text, 2 comment text, 4 line comment or directive
+  uint8_t Content = 0;  // what the scan saw on the line, in the bits below
 };
+// Bits of tLineInfo.Content; a directive line has exactly ContentDirectiveLine.
+constexpr uint8_t ContentStatement = 1;    // statement text
+constexpr uint8_t ContentComment = 2;      // comment text
+constexpr uint8_t ContentLineComment = 4;  // a line comment or a directive
+constexpr uint8_t ContentDirectiveLine = ContentComment | ContentLineComment;
 
 enum tLanguage : uint8_t { lgUnknown, lgPascal, lgPascal86, lgC, lgJava, lgBasic, lgBatch };
 
