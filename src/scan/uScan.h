@@ -76,10 +76,11 @@ inline void SetColumn(int32_t sp) {
   S.CurChar = S.LineData[S.CharPos.sp];
 }
 
-// Pascal's recogniser: on a match records the keyword run, moves onto its last character
-// and clears StmPending; on a failure leaves InIdent set.
+// Pascal's recogniser: TakeKeyword in any letter case; a match also clears StmPending.
 bool MatchKeyword(const char* Kw, int32_t Len);
-inline bool MatchKeyword(const char* Kw) { return MatchKeyword(Kw, int32_t(std::char_traits<char>::length(Kw))); }
+inline bool MatchKeyword(const char* Kw) {
+  return MatchKeyword(Kw, int32_t(std::char_traits<char>::length(Kw)));
+}
 
 void MarkCode();
 void SetArt(tTextArt Art, const tSourcePos& Pos);
@@ -127,6 +128,21 @@ inline bool KeywordMatches(const char* Kw, int32_t Len) {
 // The same as written: C and C++ are case-sensitive, so If and Mode::Default are names.
 inline bool KeywordMatchesAsWritten(const char* Kw, int32_t Len) {
   return ScanDetail::KeywordAt<false>(Kw, Len);
+}
+
+// Both parsers' recognisers: takes the keyword Kw that matches at the current character in
+// any letter case (AnyCase) or as written, recording its run and moving onto its last
+// character. On a failure InIdent stays set: the word is read as an identifier.
+template <bool AnyCase>
+inline bool TakeKeyword(const char* Kw, int32_t Len) {
+  tScanState& S = ScanState;
+  S.InIdent = true;
+  if (!ScanDetail::KeywordAt<AnyCase>(Kw, Len)) return false;
+  SetArt(artKeyword, S.CharPos);
+  S.CharPos.sp += Len - 1;
+  S.CurChar = S.LineData[S.CharPos.sp];
+  S.InIdent = false;
+  return true;
 }
 
 // The source character at ScanPos (the last character of the previous token); NUL when

@@ -43,14 +43,10 @@ bool IsCaseLabel(const pBlockInfo B) { return B->Typ == btCaseSel || B->Typ == b
 
 // ---- Token reader --------------------------------------------------------------------
 
+// C's recogniser: TakeKeyword as written; a keyword is no statement text.
 bool MatchKeywordC(const char* Kw) {
-  ScanState.InIdent = true;
-  const int32_t len = int32_t(std::strlen(Kw));
-  if (!KeywordMatchesAsWritten(Kw, len)) return false;
-  SetArt(artKeyword, CState.TokPos);
-  SetColumn(ScanState.CharPos.sp + len - 1);
+  if (!TakeKeyword<false>(Kw, int32_t(std::strlen(Kw)))) return false;
   CState.CodeToken = false;
-  ScanState.InIdent = false;
   return true;
 }
 

@@ -144,14 +144,8 @@ void StepBack() {
 }
 
 bool MatchKeyword(const char* Kw, int32_t len) {
-  tScanState& S = ScanState;
-  S.InIdent = true;
-  if (!KeywordMatches(Kw, len)) return false;
-  SetArt(artKeyword, S.CharPos);
-  S.CharPos.sp += len - 1;
-  S.CurChar = S.LineData[S.CharPos.sp];
-  S.StmPending = false;
-  S.InIdent = false;
+  if (!TakeKeyword<true>(Kw, len)) return false;
+  ScanState.StmPending = false;
   return true;
 }
 
