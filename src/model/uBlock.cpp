@@ -1,5 +1,7 @@
 #include "model/uBlock.h"
 
+#include <iterator>
+
 namespace TBlock {
 namespace detail {
 static tBlockListChunk FirstChunk;
@@ -52,11 +54,10 @@ void NewTree() {
 
 void Clear() {
   // Zero-filling resets the header too, so releasing it is part of the same step.
-  for (int32_t c = 0; c <= ChunkNr; ++c) {
-    const int32_t last = c == ChunkNr ? ChunkIdx : BlockListChunkSize - 1;
-    tBlockListChunk& chunk = *Chunks[size_t(c)];
-    for (int32_t i = 0; i <= last; ++i) ZeroFill(chunk[size_t(i)]);
-  }
+  ForEach([](pBlockInfo B) {
+    ZeroFill(*B);
+    return false;
+  });
 }
 
 uint32_t Count() {
@@ -65,17 +66,18 @@ uint32_t Count() {
 
 pBlockInfo BlockByNr(uint32_t Nr) {
   if (ChunkIdx < 0 || Nr >= Count()) return nullptr;
-  return &(*Chunks[Nr >> 10])[Nr & 1023];
+  return &(*Chunks[Nr / BlockListChunkSize])[Nr % BlockListChunkSize];
 }
 
 QString TypName(tBlockTyp Typ) {
-  static const char* const names[BlockTypCount] = {
+  static const char* const names[] = {
       "btNil", "btFree", "btSubViewFix", "btSubViewAuto", "btSubViewTmp", "btClass",
       "btMain", "btUnit", "btProc", "btInitial", "btFinal", "btBegin", "btAsm", "btTry",
       "btExcept", "btFinally", "btOn", "btExceptElse", "btStm", "btDummy", "btDummyAbs",
       "btComment", "btIf", "btThen", "btElse", "btFor", "btWhile", "btWith", "btRepeat",
       "btUntil", "btCase", "btCaseSel", "btCaseElse", "btDblPoint", "btCaseStm",
       "btCaseEnd", "btEnd", "btSemi", "btClose"};
+  static_assert(std::size(names) == BlockTypCount);
   return Typ < BlockTypCount ? QString::fromLatin1(names[Typ]) : QString::number(int(Typ));
 }
 

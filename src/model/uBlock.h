@@ -116,18 +116,39 @@ class EStructure : public std::runtime_error {
   explicit EStructure(const QString& Reason) : std::runtime_error(Reason.toStdString()) {}
 };
 
-extern pBlockInfo CurBlock;   // the block after or under which the next block goes
-extern pBlockInfo LastBlock;  // the block appended last
-extern tSourcePos ScanPos;    // last character of the last token processed
-extern bool StmFound;         // text was processed after the last btDummy
+// The builder's state, valid during one parse.
+struct tBuilder {
+  // Shared with the parsers, which read the first two and keep the others up to date.
+  pBlockInfo CurBlock = nullptr;   // the block after or under which the next block goes
+  pBlockInfo LastBlock = nullptr;  // the block appended last
+  tSourcePos ScanPos;              // last character of the last token processed
+  bool StmFound = false;           // text was processed after the last btDummy
 
-// Starts the builder on a new tree whose root is Root (TBlock::NewTree does).
+  // The child chain of the block being appended to usually ends at the block that the last
+  // close left; remembering it keeps appending constant-time for parents with many children.
+  pBlockInfo LastClosed = nullptr;
+  // For the reason of a structure failure: the found kind being placed, where it starts and
+  // the block that was current before it; the last block below the root that a close ended
+  // (one that holds others), with the position of the kind that did.
+  tBlockTyp FoundKind = btNil;
+  tSourcePos FoundAt;
+  pBlockInfo OpenBefore = nullptr;
+  pBlockInfo TopClosed = nullptr;
+  tSourcePos TopClosedAt;
+  // The first end read as the final end of a unit, and that unit: one that comes early (the
+  // end of a type body the parser did not see open) ends the unit's structure there.
+  pBlockInfo UnitEnded = nullptr;
+  tSourcePos UnitEndAt;
+};
+extern tBuilder Builder;
+
+// Starts the builder afresh on a new tree whose root is Root (TBlock::NewTree does).
 void StartBuilder(pBlockInfo Root);
 
 void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp);
-// The failure of a kind at (ze, sp) that a waiting statement start took in its place, where
-// the kind needed a block of its own to flag.
-EStructure PlaceholderTookKind(int32_t ze, int32_t sp);
+// FoundTyp, and the block it made gets the flag F. A waiting statement start that takes the
+// kind instead is no block of this report, and flagging it is a structure failure.
+void FoundTypWith(tBlockTyp Typ, int32_t ze, int32_t sp, tBlockFlags F);
 pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp);
 void FinishLast();
 void CloseBlock();

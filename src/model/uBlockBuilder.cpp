@@ -1,11 +1,8 @@
 // The tree builder: found kinds in, blocks out.
 #include "model/uBlock.h"
-#include "view/uViewer.h"
+#include "model/uViewHeader.h"
 
-pBlockInfo CurBlock = nullptr;
-pBlockInfo LastBlock = nullptr;
-tSourcePos ScanPos;
-bool StmFound = false;
+tBuilder Builder;
 
 static bool IsContainer(tBlockTyp t) {
   switch (t) {
@@ -19,30 +16,10 @@ static bool IsContainer(tBlockTyp t) {
   }
 }
 
-// The child chain of the block being appended to usually ends at the block that the last
-// close left; remembering it keeps appending constant-time for parents with many children.
-static pBlockInfo LastClosed = nullptr;
-
-// For the reason of a structure failure: the found kind being placed, where it starts and
-// the block that was current before it; the last block below the root that a close ended
-// (one that holds others), with the position of the kind that did.
-static tBlockTyp FoundKind;
-static tSourcePos FoundAt;
-static pBlockInfo OpenBefore;
-static pBlockInfo TopClosed = nullptr;
-static tSourcePos TopClosedAt;
-// The first end read as the final end of a unit, and that unit: one that comes early (the
-// end of a type body the parser did not see open) ends the unit's structure there.
-static pBlockInfo UnitEnded = nullptr;
-static tSourcePos UnitEndAt;
-
 void StartBuilder(pBlockInfo Root) {
-  CurBlock = Root;
-  LastBlock = Root;
-  LastClosed = nullptr;  // the records of the last tree are being handed out again
-  OpenBefore = nullptr;
-  TopClosed = nullptr;
-  UnitEnded = nullptr;
+  Builder = {};
+  Builder.CurBlock = Root;
+  Builder.LastBlock = Root;
 }
 
 // The word or the one character of the source at P, as a reason quotes what it found.
@@ -60,13 +37,14 @@ static QString Found(const tSourcePos& P) {
 }
 
 static pBlockInfo LastChildOf(pBlockInfo Parent) {
-  if (LastClosed && LastClosed->Prev == Parent && !LastClosed->Next) return LastClosed;
+  const pBlockInfo L = Builder.LastClosed;
+  if (L && L->Prev == Parent && !L->Next) return L;
   return TBlock::LastSub(Parent);
 }
 
 void FinishLast() {
-  pBlockInfo L = LastBlock;
-  L->TxtEnde = ScanPos;
+  pBlockInfo L = Builder.LastBlock;
+  L->TxtEnde = Builder.ScanPos;
   const tBlockTyp t = L->Typ;
   const bool outerBeginEnd = L->Prev && (L->Prev->Typ == btUnit || L->Prev->Typ == btProc);
   if (t == btSubViewFix || t == btCaseEnd || t == btThen || t == btElse ||
@@ -80,20 +58,20 @@ void FinishLast() {
 }
 
 pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
-  if (LastBlock->Typ == btDummy) {
+  if (Builder.LastBlock->Typ == btDummy) {
     // Only a placeholder that is still current can take the new kind in place. Once a
     // close has moved past it (a line comment or a directive line cleared StmFound after
     // its text), retyping CurBlock would turn an enclosing block into that kind; the
     // placeholder keeps its text as a statement instead.
-    if (StmFound || CurBlock != LastBlock) {
-      LastBlock->Typ = btStm;
+    if (Builder.StmFound || Builder.CurBlock != Builder.LastBlock) {
+      Builder.LastBlock->Typ = btStm;
     } else {
-      CurBlock->Typ = Typ;
+      Builder.CurBlock->Typ = Typ;
       return nullptr;
     }
   }
   FinishLast();
-  pBlockInfo Old = CurBlock;
+  pBlockInfo Old = Builder.CurBlock;
   const bool asChild = IsContainer(Old->Typ) && !(Old->Typ == btThen && Typ == btElse) &&
                        !((Old->Typ == btBegin || Old->Typ == btAsm || Old->Typ == btTry) &&
                          Typ == btEnd);
@@ -103,7 +81,7 @@ pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
   pBlockInfo New = TBlock::NewBlock();
   New->Typ = Typ;
   New->TxtStart = {ze, sp};
-  CurBlock = New;
+  Builder.CurBlock = New;
   if (asChild) {
     if (Old->Sub)
       LastChildOf(Old)->Next = New;
@@ -116,11 +94,13 @@ pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
     New->Prev = Old->Prev;
     New->Level = Old->Level;
   }
-  LastBlock = New;
+  Builder.LastBlock = New;
   return New;
 }
 
-EStructure PlaceholderTookKind(int32_t ze, int32_t sp) {
+// The failure of a kind at (ze, sp) that a waiting statement start took in its place, where
+// the kind needed a block of its own to flag.
+static EStructure PlaceholderTookKind(int32_t ze, int32_t sp) {
   return EStructure(Found({ze, sp}) +
                     QStringLiteral(" was taken by the statement start waiting before it"));
 }
@@ -152,110 +132,90 @@ static QString NothingOpenReason() {
   const auto named = [](pBlockInfo B) {
     return TBlock::TypName(B->Typ) + QStringLiteral(" from ") + PosText(B->TxtStart);
   };
-  QString reason = Found(FoundAt) + QStringLiteral(" has no open %1 to close")
-                                        .arg(QLatin1String(OpenKindSought(FoundKind)));
+  QString reason = Found(Builder.FoundAt) + QStringLiteral(" has no open %1 to close")
+                                        .arg(QLatin1String(OpenKindSought(Builder.FoundKind)));
   QStringList open;
   constexpr int Shown = 4;
   int count = 0;
-  for (pBlockInfo P = OpenBefore; P && P->Prev; P = P->Prev)
+  for (pBlockInfo P = Builder.OpenBefore; P && P->Prev; P = P->Prev)
     if (IsContainer(P->Typ) && ++count <= Shown) open.prepend(named(P));
   if (count > Shown) open.prepend(QStringLiteral("..."));
   if (!open.isEmpty())
     reason += QStringLiteral("; open were ") + open.join(QStringLiteral(", "));
-  else if (UnitEnded)
+  else if (Builder.UnitEnded)
     reason += QStringLiteral("; nothing was open since %1 was taken for the end of the %2")
-                  .arg(Found(UnitEndAt), named(UnitEnded));
-  else if (TopClosed)
+                  .arg(Found(Builder.UnitEndAt), named(Builder.UnitEnded));
+  else if (Builder.TopClosed)
     reason += QStringLiteral("; nothing was open since %1 was closed by %2")
-                  .arg(named(TopClosed), Found(TopClosedAt));
+                  .arg(named(Builder.TopClosed), Found(Builder.TopClosedAt));
   return reason;
 }
 
+// A Pascal if that closes without an else part gets an empty one: every if it closes has
+// both parts, as the drawing needs.
+static void AddMissingElse() {
+  const pBlockInfo If = Builder.CurBlock;
+  if (!If->Sub)
+    throw EStructure(QStringLiteral("the if at %1 has no then part").arg(PosText(If->TxtStart)));
+  for (pBlockInfo P = If->Sub->Next; P; P = P->Next)
+    if (P->Typ == btElse) return;
+  If->Flags.include(flEmptyElse);
+  AddBlock(btElse, Builder.ScanPos.ze, Builder.ScanPos.sp);
+}
+
 void CloseBlock() {
-  if (IsPascalLike(SourceDoc.Lang) && CurBlock->Typ == btIf) {
-    bool hasElse = false;
-    if (!CurBlock->Sub)
-      throw EStructure(
-          QStringLiteral("the if at %1 has no then part").arg(PosText(CurBlock->TxtStart)));
-    for (pBlockInfo P = CurBlock->Sub->Next; P; P = P->Next)
-      if (P->Typ == btElse) {
-        hasElse = true;
-        break;
-      }
-    if (!hasElse) {
-      CurBlock->Flags.include(flEmptyElse);
-      AddBlock(btElse, ScanPos.ze, ScanPos.sp);
-    }
+  if (IsPascalLike(SourceDoc.Lang) && Builder.CurBlock->Typ == btIf) AddMissingElse();
+  const pBlockInfo Closed = Builder.CurBlock;
+  if (Closed->Typ == btMain || !Closed->Prev) throw EStructure(NothingOpenReason());
+  if (Closed->Prev->Typ == btMain && IsContainer(Closed->Typ)) {
+    Builder.TopClosed = Closed;
+    Builder.TopClosedAt = Builder.FoundAt;
   }
-  if (CurBlock->Typ == btMain || !CurBlock->Prev) throw EStructure(NothingOpenReason());
-  if (CurBlock->Prev->Typ == btMain && IsContainer(CurBlock->Typ)) {
-    TopClosed = CurBlock;
-    TopClosedAt = FoundAt;
-  }
-  LastClosed = CurBlock;
-  CurBlock = CurBlock->Prev;
+  Builder.LastClosed = Closed;
+  Builder.CurBlock = Closed->Prev;
 }
 
 static void CloseUntil(tBlockTyp K) {
-  while (CurBlock->Typ != K) CloseBlock();
+  while (Builder.CurBlock->Typ != K) CloseBlock();
 }
 
 static bool HasOpenAncestor(tBlockTyp K) {
-  for (pBlockInfo P = CurBlock; P; P = P->Prev)
+  for (pBlockInfo P = Builder.CurBlock; P; P = P->Prev)
     if (P->Typ == K) return true;
   return false;
 }
 
 // Statements that follow each other directly inside one compound share a block.
 static void GroupOrStartStatement(int32_t ze, int32_t sp) {
-  if (CurBlock->Flags.has(flCompound) && LastBlock->Typ == btDummy &&
-      LastBlock->Level == CurBlock->Level + 1 && ze - 1 <= ScanPos.ze)
+  if (Builder.CurBlock->Flags.has(flCompound) && Builder.LastBlock->Typ == btDummy &&
+      Builder.LastBlock->Level == Builder.CurBlock->Level + 1 && ze - 1 <= Builder.ScanPos.ze)
     return;
   AddBlock(btDummy, ze, sp);
-  StmFound = false;
+  Builder.StmFound = false;
 }
 
+// statement-start -> a block of its own at the root and in a Pascal case label, a new label
+// in a case, else a statement that may join the one before it. A Pascal case label holds one
+// statement; a C label is compound and groups its statements as any compound does.
 static void StatementStart(int32_t ze, int32_t sp) {
-  // A Pascal case label holds one statement; a C label is compound and groups its
-  // statements as any compound does.
-  if (CurBlock->Typ == btMain || (CurBlock->Typ == btCaseSel && !CurBlock->Flags.has(flCompound)))
+  const pBlockInfo Cur = Builder.CurBlock;
+  if (Cur->Typ == btMain || (Cur->Typ == btCaseSel && !Cur->Flags.has(flCompound)))
     AddBlock(btDummy, ze, sp);
-  else if (CurBlock->Typ == btCase)
+  else if (Cur->Typ == btCase)
     AddBlock(btCaseSel, ze, sp);
   else
     GroupOrStartStatement(ze, sp);
 }
 
-static void ElseRules(int32_t ze, int32_t sp) {
-  if (SourceDoc.Lang == lgC) {
-    CloseUntil(btIf);
-    AddBlock(btElse, ze, sp);
-    if (CurBlock->Prev && CurBlock->Prev->Flags.has(flEmptyElse))
-      while (!CurBlock->Flags.has(flCompound)) CloseBlock();
-    return;
-  }
-  if (CurBlock->Typ == btThen) CurBlock->Flags.include(flEmptyThen);
-  if (CurBlock->Typ == btCaseEnd) {
+// A statement start that a case label cannot hold (btDummyAbs, a comment line's): it ends
+// the label's statement and starts one of its own; elsewhere it starts or joins a statement.
+static void StatementStartAbs(int32_t ze, int32_t sp) {
+  if (Builder.CurBlock->Typ == btCaseSel) {
     CloseBlock();
-    CloseBlock();
-  } else if (CurBlock->Typ != btExcept && CurBlock->Typ != btCase) {
-    do {
-      if (CurBlock->Typ == btElse)
-        CurBlock->Prev->Flags.include(flEmptyElse);
-      else
-        CloseBlock();
-      if (CurBlock->Typ == btElse) {
-        CloseBlock();
-        CloseBlock();
-      }
-    } while (CurBlock->Typ != btExcept && CurBlock->Typ != btIf && CurBlock->Typ != btCase);
+    AddBlock(btDummy, ze, sp);
+  } else {
+    GroupOrStartStatement(ze, sp);
   }
-  if (CurBlock->Typ == btExcept)
-    AddBlockWith(btExceptElse, ze, sp, flCompound);
-  else if (CurBlock->Typ == btCase)
-    AddBlockWith(btCaseElse, ze, sp, flCompound);
-  else
-    AddBlock(btElse, ze, sp);
 }
 
 static bool IsOneOf(tBlockTyp t, std::initializer_list<tBlockTyp> set) {
@@ -264,43 +224,152 @@ static bool IsOneOf(tBlockTyp t, std::initializer_list<tBlockTyp> set) {
   return false;
 }
 
-static void EndRules(int32_t ze, int32_t sp) {
+// The views the builder makes itself: the procedure, initialization or finalization part of
+// kind Typ, wrapped into a fixed view that its own text heads.
+static void AddInOwnView(tBlockTyp Typ, int32_t ze, int32_t sp) {
+  AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
+  AddBlockWith(Typ, ze, sp, flCompound);
+  SetViewHeader(Builder.CurBlock->Prev);
+}
+
+// interface -> a fixed view whose text starts as a statement: the interface part of a unit
+// (where the view option asks for it).
+static void InterfaceView(int32_t ze, int32_t sp) {
+  AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
+  AddBlock(btDummy, ze, sp);
+  Builder.StmFound = false;
+  SetViewHeader(Builder.CurBlock->Prev);
+}
+
+// procedure -> a compound block. A C function's view is made by its parser; a Pascal
+// procedure after the text's first blocks gets a view of its own.
+static void ProcRules(int32_t ze, int32_t sp) {
   if (SourceDoc.Lang == lgC) {
-    while (!CurBlock->Flags.has(flCompound)) CloseBlock();
-    if (CurBlock->Typ == btCaseSel || CurBlock->Typ == btCaseElse) CloseBlock();
-    AddBlock(btEnd, ze, sp);
-    do CloseBlock();
-    while (!CurBlock->Flags.has(flCompound));
+    AddBlockWith(btProc, ze, sp, flCompound);
+  } else if (Builder.LastBlock->Nr > 2) {
+    AddInOwnView(btProc, ze, sp);
+  } else {
+    AddBlockWith(btProc, ze, sp, flCompound);
+    if (Builder.CurBlock->Prev && Builder.CurBlock->Prev->Flags.has(fl_AutoSubFix))
+      SetViewHeader(Builder.CurBlock->Prev);
+  }
+}
+
+// finalization -> leaves the view of the initialization part and opens a view of its own.
+// A unit may have a finalization part without an initialization part; then there is no
+// view to leave, and closing on would run into the root.
+static void FinalRules(int32_t ze, int32_t sp) {
+  if (HasOpenAncestor(btSubViewFix)) {
+    CloseUntil(btSubViewFix);
+    CloseBlock();
+  }
+  AddInOwnView(btFinal, ze, sp);
+}
+
+// until -> closes the repeat, which the until follows. In C (the while after a do's body)
+// the end of that body has closed the repeat already when the do stands in a brace block.
+static void UntilRules(int32_t ze, int32_t sp) {
+  if (SourceDoc.Lang != lgC || Builder.CurBlock->Typ != btBegin) {
+    CloseUntil(btRepeat);
+    CloseBlock();
+  }
+  AddBlock(btUntil, ze, sp);
+}
+
+// else -> C: the else of the if it closes up to; an else that stands for a missing else
+// part is left at once.
+// Pascal: an else directly after then leaves the then empty; one after a case's end or
+// inside an except or case is that block's else part; otherwise the else closes up to its
+// if, marking inner ifs met on the way whose else part is empty.
+static void ElseRules(int32_t ze, int32_t sp) {
+  if (SourceDoc.Lang == lgC) {
+    CloseUntil(btIf);
+    AddBlock(btElse, ze, sp);
+    if (Builder.CurBlock->Prev && Builder.CurBlock->Prev->Flags.has(flEmptyElse))
+      while (!Builder.CurBlock->Flags.has(flCompound)) CloseBlock();
     return;
   }
-  if (!IsOneOf(CurBlock->Typ, {btUnit, btBegin, btAsm, btCase, btCaseSel, btCaseElse})) {
-    do CloseBlock();
-    while (!IsOneOf(CurBlock->Typ, {btUnit, btBegin, btAsm, btTry, btCase, btCaseSel, btCaseElse}));
+  if (Builder.CurBlock->Typ == btThen) Builder.CurBlock->Flags.include(flEmptyThen);
+  if (Builder.CurBlock->Typ == btCaseEnd) {
+    CloseBlock();
+    CloseBlock();
+  } else if (Builder.CurBlock->Typ != btExcept && Builder.CurBlock->Typ != btCase) {
+    do {
+      if (Builder.CurBlock->Typ == btElse)
+        Builder.CurBlock->Prev->Flags.include(flEmptyElse);
+      else
+        CloseBlock();
+      if (Builder.CurBlock->Typ == btElse) {
+        CloseBlock();
+        CloseBlock();
+      }
+    } while (!IsOneOf(Builder.CurBlock->Typ, {btExcept, btIf, btCase}));
   }
-  switch (CurBlock->Typ) {
+  if (Builder.CurBlock->Typ == btExcept)
+    AddBlockWith(btExceptElse, ze, sp, flCompound);
+  else if (Builder.CurBlock->Typ == btCase)
+    AddBlockWith(btCaseElse, ze, sp, flCompound);
+  else
+    AddBlock(btElse, ze, sp);
+}
+
+// end -> C: closes the innermost compound (and the case label it ends in) with an end
+// after its opener, then the statements that compound ended.
+// Pascal: closes up to what an end ends. A unit's final end is drawn as a statement; the
+// end of a begin, asm or try follows its opener, and that of a procedure's body also leaves
+// the procedure and its view; a case's end is its last child.
+static void EndRules(int32_t ze, int32_t sp) {
+  if (SourceDoc.Lang == lgC) {
+    while (!Builder.CurBlock->Flags.has(flCompound)) CloseBlock();
+    if (Builder.CurBlock->Typ == btCaseSel || Builder.CurBlock->Typ == btCaseElse) CloseBlock();
+    AddBlock(btEnd, ze, sp);
+    do CloseBlock();
+    while (!Builder.CurBlock->Flags.has(flCompound));
+    return;
+  }
+  if (!IsOneOf(Builder.CurBlock->Typ, {btUnit, btBegin, btAsm, btCase, btCaseSel, btCaseElse})) {
+    do CloseBlock();
+    while (!IsOneOf(Builder.CurBlock->Typ,
+                    {btUnit, btBegin, btAsm, btTry, btCase, btCaseSel, btCaseElse}));
+  }
+  switch (Builder.CurBlock->Typ) {
     case btUnit:
-      if (!UnitEnded) {
-        UnitEnded = CurBlock;
-        UnitEndAt = {ze, sp};
+      if (!Builder.UnitEnded) {
+        Builder.UnitEnded = Builder.CurBlock;
+        Builder.UnitEndAt = {ze, sp};
       }
       AddBlock(btStm, ze, sp);
       break;
     case btBegin: case btAsm: case btTry: {
       AddBlock(btEnd, ze, sp);  // a waiting placeholder may become the end itself
-      if (CurBlock->Prev && CurBlock->Prev->Typ == btProc) {
+      if (Builder.CurBlock->Prev && Builder.CurBlock->Prev->Typ == btProc) {
         CloseBlock();
         CloseBlock();
-        if (CurBlock->Typ == btSubViewFix) CloseBlock();
+        if (Builder.CurBlock->Typ == btSubViewFix) CloseBlock();
       }
       break;
     }
     default:  // btCase, btCaseSel, btCaseElse
-      if (CurBlock->Typ != btCase) CloseBlock();
+      if (Builder.CurBlock->Typ != btCase) CloseBlock();
       AddBlock(btCaseEnd, ze, sp);
       CloseBlock();
       CloseBlock();
       break;
   }
+}
+
+// A try's handler or a case label: a compound part of the Opener it closes up to.
+static void AddPartOf(tBlockTyp Opener, tBlockTyp Typ, int32_t ze, int32_t sp) {
+  CloseUntil(Opener);
+  AddBlockWith(Typ, ze, sp, flCompound);
+}
+
+// case-end -> the case's last child, which leaves the case.
+static void CaseEnd(int32_t ze, int32_t sp) {
+  CloseUntil(btCase);
+  AddBlock(btCaseEnd, ze, sp);
+  CloseBlock();
+  CloseBlock();
 }
 
 static void EndOfParse() {
@@ -308,123 +377,57 @@ static void EndOfParse() {
   CloseBlock();
   pBlockInfo root = TBlock::BlockByNr(0);
   root->TxtZeilen = 0;
-  CurBlock->SubZeilen =
-      (CurBlock->Sub ? TBlock::CalcSubZeilen(CurBlock->Sub) : 0) + CurBlock->TxtZeilen;
+  const pBlockInfo Cur = Builder.CurBlock;
+  Cur->SubZeilen = (Cur->Sub ? TBlock::CalcSubZeilen(Cur->Sub) : 0) + Cur->TxtZeilen;
 }
 
 void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
-  FoundKind = Typ;
-  FoundAt = {ze, sp};
-  OpenBefore = CurBlock;
+  Builder.FoundKind = Typ;
+  Builder.FoundAt = {ze, sp};
+  Builder.OpenBefore = Builder.CurBlock;
   switch (Typ) {
-    case btSubViewFix: {
-      AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
-      AddBlock(btDummy, ze, sp);
-      StmFound = false;
-      TViewer::SetHeader(CurBlock->Prev);
-      break;
-    }
-    case btSubViewTmp:
+    case btSubViewFix: InterfaceView(ze, sp); break;
+    case btSubViewTmp:  // the interface view ends
       CloseBlock();
       CloseBlock();
       break;
-    case btClass:
-      AddBlock(btCase, ze, sp);
-      break;
-    case btUnit:
-      AddBlockWith(btUnit, ze, sp, flCompound);
-      break;
-    case btProc:
-      if (SourceDoc.Lang == lgC) {
-        AddBlockWith(btProc, ze, sp, flCompound);
-      } else {
-        if (LastBlock->Nr > 2) AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
-        AddBlockWith(btProc, ze, sp, flCompound);
-        if (CurBlock->Prev && CurBlock->Prev->Flags.has(fl_AutoSubFix))
-          TViewer::SetHeader(CurBlock->Prev);
-      }
-      break;
-    case btInitial:
-      AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
-      AddBlockWith(btInitial, ze, sp, flCompound);
-      TViewer::SetHeader(CurBlock->Prev);
-      break;
-    case btFinal:
-      // A unit may have a finalization part without an initialization part; then there
-      // is no view to leave, and closing on would run into the root.
-      if (HasOpenAncestor(btSubViewFix)) {
-        CloseUntil(btSubViewFix);
-        CloseBlock();
-      }
-      AddBlockWith(btSubViewFix, ze, sp, fl_AutoSubFix);
-      AddBlockWith(btFinal, ze, sp, flCompound);
-      TViewer::SetHeader(CurBlock->Prev);
-      break;
+    case btClass: AddBlock(btCase, ze, sp); break;
+    case btUnit: AddBlockWith(btUnit, ze, sp, flCompound); break;
+    case btProc: ProcRules(ze, sp); break;
+    case btInitial: AddInOwnView(btInitial, ze, sp); break;
+    case btFinal: FinalRules(ze, sp); break;
     case btBegin:
-      if (LastBlock->Typ == btBegin) LastBlock->Flags.include(flDoubleBegin);
+      if (Builder.LastBlock->Typ == btBegin) Builder.LastBlock->Flags.include(flDoubleBegin);
       AddBlockWith(btBegin, ze, sp, flCompound);
       break;
-    case btAsm: case btTry:
-      AddBlockWith(Typ, ze, sp, flCompound);
-      break;
-    case btExcept: case btFinally:
-      CloseUntil(btTry);
-      AddBlockWith(Typ, ze, sp, flCompound);
-      break;
+    case btAsm: case btTry: AddBlockWith(Typ, ze, sp, flCompound); break;
+    case btExcept: case btFinally: AddPartOf(btTry, Typ, ze, sp); break;
     case btOn: case btStm: case btIf: case btThen: case btFor: case btWhile: case btWith:
     case btRepeat: case btCase: case btCaseStm:
       AddBlock(Typ, ze, sp);
       break;
-    case btDummy:
-      StatementStart(ze, sp);
-      break;
-    case btDummyAbs:
-      if (CurBlock->Typ == btCaseSel) {
-        CloseBlock();
-        AddBlock(btDummy, ze, sp);
-      } else {
-        GroupOrStartStatement(ze, sp);
-      }
-      break;
+    case btDummy: StatementStart(ze, sp); break;
+    case btDummyAbs: StatementStartAbs(ze, sp); break;
     case btComment:
-      if (LastBlock->Typ != btComment) AddBlock(btComment, ze, sp);
+      if (Builder.LastBlock->Typ != btComment) AddBlock(btComment, ze, sp);
       break;
-    case btElse:
-      ElseRules(ze, sp);
-      break;
-    case btUntil:
-      if (SourceDoc.Lang == lgC) {
-        if (CurBlock->Typ != btBegin) {
-          CloseUntil(btRepeat);
-          CloseBlock();
-        }
-      } else {
-        CloseUntil(btRepeat);
+    case btElse: ElseRules(ze, sp); break;
+    case btUntil: UntilRules(ze, sp); break;
+    case btCaseSel: case btCaseElse: AddPartOf(btCase, Typ, ze, sp); break;
+    case btCaseEnd: CaseEnd(ze, sp); break;
+    case btEnd: EndRules(ze, sp); break;
+    case btSemi:  // a statement ends
+      while (!Builder.CurBlock->Flags.has(flCompound) && Builder.CurBlock->Typ != btCase)
         CloseBlock();
-      }
-      AddBlock(btUntil, ze, sp);
       break;
-    case btCaseSel: case btCaseElse:
-      CloseUntil(btCase);
-      AddBlockWith(Typ, ze, sp, flCompound);
-      break;
-    case btCaseEnd:
-      CloseUntil(btCase);
-      AddBlock(btCaseEnd, ze, sp);
-      CloseBlock();
-      CloseBlock();
-      break;
-    case btEnd:
-      EndRules(ze, sp);
-      break;
-    case btSemi:
-      while (!CurBlock->Flags.has(flCompound) && CurBlock->Typ != btCase) CloseBlock();
-      break;
-    case btClose:
-      EndOfParse();
-      break;
-    default:
-      ShowMessage(QStringLiteral("Error in Found-Type "));
-      break;
+    case btClose: EndOfParse(); break;
+    default: ShowMessage(QStringLiteral("Error in Found-Type ")); break;
   }
+}
+
+void FoundTypWith(tBlockTyp Typ, int32_t ze, int32_t sp, tBlockFlags F) {
+  const uint32_t before = TBlock::Count();
+  FoundTyp(Typ, ze, sp);
+  if (TBlock::Count() == before) throw PlaceholderTookKind(ze, sp);
+  Builder.CurBlock->Flags.include(F);
 }

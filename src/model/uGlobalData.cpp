@@ -2,13 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 std::vector<tTextRecord> TextRuns;
 int32_t TextRunCount = 0;
 tSourceDoc SourceDoc;
 int ExitCode = 0;
 
-const char* const ErrorMessages[6] = {
+const char* const ErrorMessages[] = {
     "File \"%s\" not found",
     "not supported",
     "Scanner/Parser Error (may be $IF(DEF)-Problem)\r\nLine / Row / ClassNesting / Block  =  %s",
@@ -16,9 +17,11 @@ const char* const ErrorMessages[6] = {
     "Line %s constains no Proc-Declaration",
     "out of memory for this size",
 };
+static_assert(std::size(ErrorMessages) == ErrorMessageCount);
 
 QString FormatFatal(uint8_t Index, const QString& Arg) {
-  QString s = QString::fromLatin1(ErrorMessages[Index < 6 ? int(Index) : int(errNotSupported)]);
+  const int known = Index < ErrorMessageCount ? int(Index) : int(errNotSupported);
+  QString s = QString::fromLatin1(ErrorMessages[known]);
   const qsizetype at = s.indexOf(QLatin1String("%s"));
   if (at >= 0) s.replace(at, 2, Arg);
   return s;

@@ -47,23 +47,28 @@ inline bool IsSubViewTyp(tBlockTyp t) {
 // Sets of flags are one byte, member n at bit 1 shl n.
 template <typename E>
 struct tFlagSet {
+  static constexpr uint8_t Bit(E e) { return uint8_t(1u << unsigned(e)); }
   uint8_t Bits = 0;
   constexpr tFlagSet() = default;
-  constexpr tFlagSet(E e) : Bits(uint8_t(1u << unsigned(e))) {}
-  constexpr bool has(E e) const { return Bits & (1u << unsigned(e)); }
-  constexpr void include(E e) { Bits |= uint8_t(1u << unsigned(e)); }
-  constexpr void exclude(E e) { Bits &= uint8_t(~(1u << unsigned(e))); }
+  constexpr tFlagSet(E e) : Bits(Bit(e)) {}
+  constexpr bool has(E e) const { return Bits & Bit(e); }
+  constexpr void include(E e) { Bits |= Bit(e); }
+  constexpr void exclude(E e) { Bits &= uint8_t(~Bit(e)); }
   constexpr bool empty() const { return Bits == 0; }
   friend constexpr bool operator==(tFlagSet, tFlagSet) = default;
 };
+constexpr int FlagSetSize = 8;  // members of a one-byte set
 
 enum tBlockFlags : uint8_t {
   flCompound, fl_AutoSubFix, flAnonymProc, flDoubleBegin, flEmptyThen, flEmptyElse,
   flConstTypeVar, fl_7
 };
+constexpr int BlockFlagCount = fl_7 + 1;
+static_assert(BlockFlagCount <= FlagSetSize);
 using tBlockFlagSet = tFlagSet<tBlockFlags>;
 
 enum tBlockFlagsRun : uint8_t { flHighlight, flVisible, fl_r2, fl_r3, fl_r4, fl_r5, fl_r6, fl_r7 };
+static_assert(fl_r7 + 1 <= FlagSetSize);
 using tBlockFlagSetRun = tFlagSet<tBlockFlagsRun>;
 
 struct tBlockInfo;
@@ -104,12 +109,19 @@ struct tBlockInfo {
   } SubInfo;
 };
 
+// The store's chunks: a record's number is its chunk's index times the size plus its index
+// in the chunk.
 constexpr int BlockListChunkSize = 1024;
 
 struct tLineInfo {
   int32_t NonBlank1 = 0;
-  uint8_t Content = 0;  // 1 statement text, 2 comment text, 4 line comment or directive
+  uint8_t Content = 0;  // what the scan saw on the line, in the bits below
 };
+// Bits of tLineInfo.Content; a directive line has exactly ContentDirectiveLine.
+constexpr uint8_t ContentStatement = 1;    // statement text
+constexpr uint8_t ContentComment = 2;      // comment text
+constexpr uint8_t ContentLineComment = 4;  // a line comment or a directive
+constexpr uint8_t ContentDirectiveLine = ContentComment | ContentLineComment;
 
 enum tLanguage : uint8_t { lgUnknown, lgPascal, lgPascal86, lgC, lgJava, lgBasic, lgBatch };
 
@@ -144,7 +156,8 @@ extern tSourceDoc SourceDoc;
 enum : uint8_t {
   errFileNotFound, errNotSupported, errParser, errProcNotFound, errLineNoProc, errOutOfMemory
 };
-extern const char* const ErrorMessages[6];
+constexpr int ErrorMessageCount = errOutOfMemory + 1;
+extern const char* const ErrorMessages[ErrorMessageCount];
 
 // The process exit code that every end of the program uses.
 extern int ExitCode;

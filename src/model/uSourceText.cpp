@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <cstring>
+#include <iterator>
 
 static bool IsValidUtf8(const char* s, qsizetype n) {
   const auto* p = reinterpret_cast<const unsigned char*>(s);
@@ -44,10 +45,11 @@ static bool IsValidUtf8(const char* s, qsizetype n) {
 
 // Windows-1252 differs from Latin-1 in 0x80..0x9F; the five unassigned bytes map to
 // their C1 control code points.
-static const char16_t Cp1252High[32] = {
+static const char16_t Cp1252High[] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+static_assert(std::size(Cp1252High) == 0xA0 - 0x80);
 
 static QString FromCp1252(const char* s, qsizetype n) {
   QString out(n, Qt::Uninitialized);

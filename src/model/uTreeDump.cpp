@@ -2,12 +2,15 @@
 
 #include "model/uBlock.h"
 
+#include <iterator>
+
 QString FlagNames(tBlockFlagSet Flags) {
-  static const char* const names[8] = {"flCompound",   "fl_AutoSubFix", "flAnonymProc",
-                                       "flDoubleBegin", "flEmptyThen",  "flEmptyElse",
-                                       "flConstTypeVar", "fl_7"};
+  static const char* const names[] = {"flCompound",   "fl_AutoSubFix", "flAnonymProc",
+                                      "flDoubleBegin", "flEmptyThen",  "flEmptyElse",
+                                      "flConstTypeVar", "fl_7"};
+  static_assert(std::size(names) == BlockFlagCount);
   QStringList parts;
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < BlockFlagCount; ++i)
     if (Flags.has(tBlockFlags(i))) parts << QString::fromLatin1(names[i]);
   return parts.join(u' ');
 }

@@ -21,41 +21,43 @@
 constexpr char16_t EolBlank = u' ';  // the end of a line, reached from inside an identifier
 constexpr char16_t EotMark = 12;     // form feed: the scan has passed the last line
 
-extern tSourcePos CharPos;
-extern QChar CurChar;
-extern tTextArt CurArt;
-extern bool InIdent;
-extern bool InComment;
-extern bool StmPending;
-extern bool Restricted;
-extern bool FirstParse;
+// The scanner's state, valid during one parse; InitScan starts each parse with a fresh one.
+struct tScanState {
+  tSourcePos CharPos;  // the current character; sp is the line's length at EolBlank
+  QChar CurChar;       // moves with CharPos; EolBlank or EotMark where no character is
+  const QChar* LineData = nullptr;  // the current line's characters
+  int32_t LineLen = 0;
+  bool HoldNext = false;  // a look-ahead stepped back over a line start
+  tTextArt CurArt = artUnknown;  // the kind of the open text run
+  bool InIdent = false;          // inside an identifier or number
+  bool InComment = false;
+  bool StmPending = false;  // a statement may begin at the next token (Pascal)
+  bool Restricted = false;  // the parse covers one procedure
+};
+extern tScanState ScanState;
 
 namespace ScanDetail {
-extern const QChar* LineData;  // the current line's characters
-extern int32_t LineLen;
-extern bool HoldNext;          // a look-ahead stepped back over a line start
 void NextCharSlow();
 }  // namespace ScanDetail
 
 // True while CurChar stands for the end of the line (not for a blank of the text).
 inline bool AtEolBlank() {
-  return CharPos.sp == ScanDetail::LineLen && CurChar == EolBlank && CharPos.ze < SourceDoc.Lines.size();
+  return ScanState.CharPos.sp == ScanState.LineLen && ScanState.CurChar == EolBlank &&
+         ScanState.CharPos.ze < SourceDoc.Lines.size();
 }
-inline bool AtEot() { return CurChar == EotMark; }
+inline bool AtEot() { return ScanState.CurChar == EotMark; }
 
-// Clears the store of the last parse and makes the root of a new tree.
-void BeginParse();
 void InitScan(const QString& Name);
 void NextLine();
 
 inline void NextChar() {
-  using namespace ScanDetail;
-  if (CharPos.sp < LineLen - 1 && !HoldNext && CurChar != EotMark) {
-    ++CharPos.sp;
-    CurChar = LineData[CharPos.sp];
+  tScanState& S = ScanState;
+  if (S.CharPos.sp < S.LineLen - 1 && !S.HoldNext && S.CurChar != EotMark) {
+    ++S.CharPos.sp;
+    S.CurChar = S.LineData[S.CharPos.sp];
     return;
   }
-  NextCharSlow();
+  ScanDetail::NextCharSlow();
 }
 
 bool NextIs(QChar C);
@@ -68,16 +70,17 @@ QChar CharAfter();
 void StepBack();
 // Moves the scan to column sp of the current line.
 inline void SetColumn(int32_t sp) {
-  using namespace ScanDetail;
-  if (AtEot() || LineLen == 0) return;
-  CharPos.sp = sp < 0 ? 0 : sp < LineLen ? sp : LineLen - 1;
-  CurChar = LineData[CharPos.sp];
+  tScanState& S = ScanState;
+  if (AtEot() || S.LineLen == 0) return;
+  S.CharPos.sp = sp < 0 ? 0 : sp < S.LineLen ? sp : S.LineLen - 1;
+  S.CurChar = S.LineData[S.CharPos.sp];
 }
 
-// Pascal's recogniser: on a match records the keyword run, moves onto its last character
-// and clears StmPending; on a failure leaves InIdent set.
+// Pascal's recogniser: TakeKeyword in any letter case; a match also clears StmPending.
 bool MatchKeyword(const char* Kw, int32_t Len);
-inline bool MatchKeyword(const char* Kw) { return MatchKeyword(Kw, int32_t(std::char_traits<char>::length(Kw))); }
+inline bool MatchKeyword(const char* Kw) {
+  return MatchKeyword(Kw, int32_t(std::char_traits<char>::length(Kw)));
+}
 
 void MarkCode();
 void SetArt(tTextArt Art, const tSourcePos& Pos);
@@ -107,12 +110,13 @@ inline bool IsAsciiLetter(QChar c) {
 namespace ScanDetail {
 template <bool AnyCase>
 inline bool KeywordAt(const char* Kw, int32_t Len) {
-  if (AtEot() || CharPos.sp + Len > LineLen) return false;
+  const tScanState& S = ScanState;
+  if (AtEot() || S.CharPos.sp + Len > S.LineLen) return false;
   for (int32_t i = 1; i < Len; ++i) {
-    const QChar c = LineData[CharPos.sp + i];
+    const QChar c = S.LineData[S.CharPos.sp + i];
     if ((AnyCase ? LowerChar(c) : c.unicode()) != char16_t(Kw[i])) return false;
   }
-  return CharPos.sp + Len == LineLen || !IsIdentChar(LineData[CharPos.sp + Len]);
+  return S.CharPos.sp + Len == S.LineLen || !IsIdentChar(S.LineData[S.CharPos.sp + Len]);
 }
 }  // namespace ScanDetail
 
@@ -126,14 +130,31 @@ inline bool KeywordMatchesAsWritten(const char* Kw, int32_t Len) {
   return ScanDetail::KeywordAt<false>(Kw, Len);
 }
 
+// Both parsers' recognisers: takes the keyword Kw that matches at the current character in
+// any letter case (AnyCase) or as written, recording its run and moving onto its last
+// character. On a failure InIdent stays set: the word is read as an identifier.
+template <bool AnyCase>
+inline bool TakeKeyword(const char* Kw, int32_t Len) {
+  tScanState& S = ScanState;
+  S.InIdent = true;
+  if (!ScanDetail::KeywordAt<AnyCase>(Kw, Len)) return false;
+  SetArt(artKeyword, S.CharPos);
+  S.CharPos.sp += Len - 1;
+  S.CurChar = S.LineData[S.CharPos.sp];
+  S.InIdent = false;
+  return true;
+}
+
 // The source character at ScanPos (the last character of the previous token); NUL when
 // ScanPos lies outside the text.
 QChar PrevChar();
 
-// A loop that reads until a closing character must not run past the end of the text; the
-// failure names what was open (a "brace comment") and where it began.
+// NextChar inside a construct that must close before the text ends, as a loop that reads
+// up to a closing character does; the failure names what was open (a "brace comment") and
+// where it began.
 [[noreturn]] void TextEndsInside(const char* What, const tSourcePos& Start);
-inline void RequireNotEot(const char* What, const tSourcePos& Start) {
+inline void NextCharInside(const char* What, const tSourcePos& Start) {
+  NextChar();
   if (AtEot()) TextEndsInside(What, Start);
 }
 
@@ -149,11 +170,12 @@ extern bool SubInterface;
 
 void ParsePascalOrThrow();
 void ParsePascal();
-// The C parser's current token: its start (or that of a comment on the lines directly
-// above it) and its found kind.
-extern tSourcePos TokPos;
-extern tBlockTyp TokKind;
 void ParseCOrThrow();
 void ParseC();
 // The parser of SourceDoc.Lang; "not supported" for a language without one.
 void ParseSourceOrThrow();
+
+// The frame of both parsers: clears the store of the last parse, makes the root of a new
+// tree and runs Body. A failure that is not already the program's error becomes the
+// scanner/parser error that Error makes of its cause (nil for a cause unknown).
+void GuardedParse(void (*Body)(), EFatal (*Error)(const std::exception* Cause));

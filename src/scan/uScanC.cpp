@@ -7,85 +7,85 @@
 
 #include <cstring>
 
-tSourcePos TokPos;
-tBlockTyp TokKind = btNil;
-
 namespace {
 
-// One parse's state.
-int32_t BraceDepth;
-int32_t ParenDepth;
-pBlockInfo FuncCandidate;  // the file-level block that becomes a function's sub view
-int32_t CandidateLine;     // line of the parenthesis that names the function
-int32_t CandidateDepth;    // ParenDepth outside the candidate's parentheses
-bool InInitializerList;    // a constructor's ": m(x), n(y)" after its parameters
-bool InFunc;
-bool CodeToken;            // the current token is statement text
-int32_t StatementNesting;
+// The parser's state, valid during one parse; each parse starts with a fresh one.
+struct tCState {
+  // The current token: its start (or that of a comment on the lines directly above it) and
+  // its found kind.
+  tSourcePos TokPos;
+  tBlockTyp TokKind = btNil;
+  int32_t BraceDepth = 0;
+  int32_t ParenDepth = 0;
+  pBlockInfo FuncCandidate = nullptr;  // the file-level block that becomes a function's view
+  int32_t CandidateLine = 0;           // line of the parenthesis that names the function
+  int32_t CandidateDepth = 0;          // ParenDepth outside the candidate's parentheses
+  bool InInitializerList = false;      // a constructor's ": m(x), n(y)" after its parameters
+  bool InFunc = false;
+  bool CodeToken = false;  // the current token is statement text
+  int32_t StatementNesting = 0;
+  char16_t TokChar = 0;  // the current token's first character
+  // The first '{' or ';' found ahead, which answers for every position before it: looks
+  // ahead that start before it find it again, so that the text is read once however many
+  // look-aheads there are.
+  tSourcePos LookAheadEnd = {-1, 0};
+  bool LookAheadBrace = false;
+};
+tCState CState;
 
 // Every nested statement nests a block, so the builder's bound on the depth is met first;
 // this one keeps the recursion bounded whatever the builder allows.
 constexpr int32_t MaxStatementNesting = MaxLevel;
 
-void Found(tBlockTyp Typ) { FoundTyp(Typ, TokPos.ze, TokPos.sp); }
+void Found(tBlockTyp Typ) { FoundTyp(Typ, CState.TokPos.ze, CState.TokPos.sp); }
 
 bool IsCaseLabel(const pBlockInfo B) { return B->Typ == btCaseSel || B->Typ == btCaseElse; }
 
 // ---- Token reader --------------------------------------------------------------------
 
+// C's recogniser: TakeKeyword as written; a keyword is no statement text.
 bool MatchKeywordC(const char* Kw) {
-  InIdent = true;
-  const int32_t len = int32_t(std::strlen(Kw));
-  if (!KeywordMatchesAsWritten(Kw, len)) return false;
-  SetArt(artKeyword, TokPos);
-  SetColumn(CharPos.sp + len - 1);
-  CodeToken = false;
-  InIdent = false;
+  if (!TakeKeyword<false>(Kw, int32_t(std::strlen(Kw)))) return false;
+  CState.CodeToken = false;
   return true;
 }
 
 void MarkCodeC() {
-  StmFound = true;
-  SetContent(CharPos.ze, 1);  // the end of the text lies past the last line
-  if (CurArt != artStatement) SetArt(artStatement, TokPos);
+  Builder.StmFound = true;
+  // SetContent passes over the end of the text, which lies past the last line.
+  SetContent(ScanState.CharPos.ze, ContentStatement);
+  if (ScanState.CurArt != artStatement) SetArt(artStatement, CState.TokPos);
 }
 
 // ident -> (letter | digit | "_") { letter | digit | "_" }
 // An identifier ends at its line's end at the latest, so the walk stays in the line.
 void SkipIdent() {
-  int32_t sp = CharPos.sp;
-  while (sp + 1 < ScanDetail::LineLen && IsIdentChar(ScanDetail::LineData[sp + 1])) ++sp;
+  int32_t sp = ScanState.CharPos.sp;
+  while (sp + 1 < ScanState.LineLen && IsIdentChar(ScanState.LineData[sp + 1])) ++sp;
   SetColumn(sp);
-  InIdent = false;
+  ScanState.InIdent = false;
 }
 
-// From the "{" at the current character to the "}" that closes it; braces are counted,
-// nothing is parsed. What began at Start (a copy: callers may pass CharPos, which moves).
-void SkipBraceGroup(const char* What, tSourcePos Start) {
+// From the Open at the current character to the Close that closes it; the pairs are
+// counted, nothing is parsed. What began at Start (a copy: callers may pass CharPos, which
+// moves).
+void SkipGroup(char16_t Open, char16_t Close, const char* What, tSourcePos Start) {
   for (int32_t depth = 1; depth > 0;) {
-    NextChar();
-    RequireNotEot(What, Start);
-    if (CurChar == u'{') ++depth;
-    else if (CurChar == u'}') --depth;
+    NextCharInside(What, Start);
+    if (ScanState.CurChar == Open) ++depth;
+    else if (ScanState.CurChar == Close) --depth;
   }
 }
 
 // type-body -> "{" members "}", read as one token.
 void SkipToEndOfBody() {
-  while (CurChar != u'{') {
-    NextChar();
-    RequireNotEot("type declaration", TokPos);
-  }
-  SkipBraceGroup("type declaration", TokPos);
+  while (ScanState.CurChar != u'{') NextCharInside("type declaration", CState.TokPos);
+  SkipGroup(u'{', u'}', "type declaration", CState.TokPos);
 }
 
+// An attribute's group inside a type declaration, and the character after it.
 void SkipBalanced(char16_t Open, char16_t Close) {
-  for (int32_t depth = 1; depth > 0;) {
-    NextChar();
-    RequireNotEot("type declaration", TokPos);
-    if (CurChar == Open) ++depth;
-    else if (CurChar == Close) --depth;
-  }
+  SkipGroup(Open, Close, "type declaration", CState.TokPos);
   NextChar();
 }
 
@@ -102,8 +102,8 @@ bool IsAttributeWord(QStringView Word) {
 void SkipTypeBody() {
   NextChar();
   for (;;) {
-    while (CurChar == u' ' || CurChar == u'\t') NextChar();
-    const QChar c = CurChar;
+    while (ScanState.CurChar == u' ' || ScanState.CurChar == u'\t') NextChar();
+    const QChar c = ScanState.CurChar;
     if (c == u'{' || (c == u':' && !NextIs(u':'))) {
       SkipToEndOfBody();
       return;
@@ -112,12 +112,13 @@ void SkipTypeBody() {
       NextChar();
       NextChar();
     } else if (IsIdentChar(c) && !c.isDigit()) {
-      const int32_t ze = CharPos.ze, from = CharPos.sp;
+      const int32_t ze = ScanState.CharPos.ze, from = ScanState.CharPos.sp;
       SkipIdent();
-      const QStringView word = QStringView(SourceDoc.Lines[ze]).mid(from, CharPos.sp - from + 1);
+      const qsizetype length = ScanState.CharPos.sp - from + 1;
+      const QStringView word = QStringView(SourceDoc.Lines[ze]).mid(from, length);
       NextChar();
-      while (CurChar == u' ' || CurChar == u'\t') NextChar();
-      if (IsAttributeWord(word) && CurChar == u'(') SkipBalanced(u'(', u')');
+      while (ScanState.CurChar == u' ' || ScanState.CurChar == u'\t') NextChar();
+      if (IsAttributeWord(word) && ScanState.CurChar == u'(') SkipBalanced(u'(', u')');
     } else if (c == u'[' && NextIs(u'[')) {
       SkipBalanced(u'[', u']');
     } else {
@@ -127,22 +128,16 @@ void SkipTypeBody() {
   }
 }
 
-// The first '{' or ';' found ahead, which answers for every position before it: looks
-// ahead that start before it find it again, so that the text is read once however many
-// look-aheads there are.
-tSourcePos LookAheadEnd;
-bool LookAheadBrace;
-
 // Whether the text after the current character reaches a '{' before a ';', comments left
 // out. Only then does "namespace" open a namespace; "using namespace n;" and
 // "namespace a = b;" are declarations. A text that ends first counts as a brace: the
 // namespace's reader reports the missing body.
 bool BraceBeforeSemicolon() {
-  if (CharPos < LookAheadEnd) return LookAheadBrace;
+  if (ScanState.CharPos < CState.LookAheadEnd) return CState.LookAheadBrace;
   const int32_t lines = int32_t(SourceDoc.Lines.size());
   bool inComment = false;
-  int32_t sp = CharPos.sp + 1;
-  for (int32_t ze = CharPos.ze; ze < lines; ++ze, sp = 0) {
+  int32_t sp = ScanState.CharPos.sp + 1;
+  for (int32_t ze = ScanState.CharPos.ze; ze < lines; ++ze, sp = 0) {
     const QString& line = SourceDoc.Lines[ze];
     for (; sp < line.size(); ++sp) {
       const QChar c = line[sp];
@@ -158,14 +153,14 @@ bool BraceBeforeSemicolon() {
       } else if (c == u'/' && next == u'/') {
         break;
       } else if (c == u'{' || c == u';' || c == EotMark) {
-        LookAheadEnd = {ze, sp};
-        LookAheadBrace = c != u';';
-        return LookAheadBrace;
+        CState.LookAheadEnd = {ze, sp};
+        CState.LookAheadBrace = c != u';';
+        return CState.LookAheadBrace;
       }
     }
   }
-  LookAheadEnd = {lines, 0};
-  LookAheadBrace = true;
+  CState.LookAheadEnd = {lines, 0};
+  CState.LookAheadBrace = true;
   return true;
 }
 
@@ -177,7 +172,7 @@ bool TypeKeyword(const char* Kw) {
 
 // A letter starts a keyword or an identifier.
 tBlockTyp Word() {
-  switch (CurChar.unicode()) {
+  switch (ScanState.CurChar.unicode()) {
     case u'c':
       if (MatchKeywordC("case")) return btCaseSel;
       if (TypeKeyword("class")) return btDummyAbs;
@@ -221,15 +216,15 @@ tBlockTyp Word() {
 // Moves onto the last character of the line; a backslash there continues a preprocessor
 // line onto the next line that has text.
 void SkipToLineEnd(bool FollowContinuation) {
-  SetColumn(ScanDetail::LineLen - 1);
-  while (FollowContinuation && !AtEot() && CurChar == u'\\') {
+  SetColumn(ScanState.LineLen - 1);
+  while (FollowContinuation && !AtEot() && ScanState.CurChar == u'\\') {
     NextLine();
-    SetColumn(ScanDetail::LineLen - 1);
+    SetColumn(ScanState.LineLen - 1);
   }
 }
 
 bool StartsItsLine() {
-  return SourceDoc.LineInfo[size_t(CharPos.ze)].NonBlank1 == CharPos.sp;
+  return SourceDoc.LineInfo[size_t(ScanState.CharPos.ze)].NonBlank1 == ScanState.CharPos.sp;
 }
 
 // char-literal -> "'" { char | "\" char } "'"
@@ -240,12 +235,10 @@ bool StartsItsLine() {
 void SkipLiteral(char16_t Quote) {
   const char* what = Quote == u'"' ? "string" : "character literal";
   for (;;) {
-    NextChar();
-    RequireNotEot(what, TokPos);
-    if (CurChar == u'\\') {
-      NextChar();
-      RequireNotEot(what, TokPos);
-    } else if (CurChar == Quote && !SkipIfNext(Quote)) {
+    NextCharInside(what, CState.TokPos);
+    if (ScanState.CurChar == u'\\') {
+      NextCharInside(what, CState.TokPos);
+    } else if (ScanState.CurChar == Quote && !SkipIfNext(Quote)) {
       return;
     }
   }
@@ -253,161 +246,135 @@ void SkipLiteral(char16_t Quote) {
 
 // block-comment -> "/*" { char } "*/"
 void SkipBlockComment() {
-  InComment = true;
+  ScanState.InComment = true;
   NextChar();  // onto the opening star, which cannot also close the comment
-  do {
-    NextChar();
-    RequireNotEot("comment", TokPos);
-  } while (!(CurChar == u'*' && SkipIfNext(u'/')));
-  InComment = false;
+  do NextCharInside("comment", CState.TokPos);
+  while (!(ScanState.CurChar == u'*' && SkipIfNext(u'/')));
+  ScanState.InComment = false;
 }
 
 // A comment that started its line inside a function was carried to the next token; before
 // a closing brace, an opening brace or default it becomes a statement block of its own.
 void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
   FoundTyp(btStm, Start.ze, Start.sp);
-  ScanPos = Prev;
-}
-
-// A "(" of a file-level block that may become a function. The view's header is the line
-// that names the function: that of the last "(" outside other parentheses (not one inside
-// the parameter list) before a constructor's member-initializer list (whose parentheses
-// name members), so "A::A(" heads the view rather than "    , m_buffer(new QBuffer)".
-void NoteCandidateParen() {
-  if (FuncCandidate != LastBlock) {
-    FuncCandidate = LastBlock;
-    CandidateDepth = ParenDepth;
-    InInitializerList = false;
-    CandidateLine = CharPos.ze;
-  } else if (ParenDepth == CandidateDepth && !InInitializerList) {
-    CandidateLine = CharPos.ze;
-  }
+  Builder.ScanPos = Prev;
 }
 
 // Field by field: the scan has just stored the column alone, and reading the position back
 // as a whole would wait for that store to land.
-inline tSourcePos ScanPosition() { return tSourcePos{CharPos.ze, CharPos.sp}; }
+inline tSourcePos ScanPosition() { return tSourcePos{ScanState.CharPos.ze, ScanState.CharPos.sp}; }
 
-// Reads the next token: sets TokPos and TokKind and returns the kind. Inside a function,
-// comments and preprocessor lines are no tokens: a comment that starts its line moves the
-// next token's start to itself.
+// comment           -> "//" { char } | "/*" { char } "*/"
+// preprocessor-line -> "#" { char } ["\" line-end preprocessor-line]
+// Skips the one that starts at the current character, c, and tells whether it carries the
+// next token's start to itself: a block comment does, a line comment or a preprocessor line
+// when it starts its line. Returns false when none starts here.
+bool SkipCommentOrDirective(char16_t c, bool& Carry) {
+  const bool lineComment = c == u'/' && NextIs(u'/');
+  const bool blockComment = c == u'/' && NextIs(u'*');
+  if (!lineComment && !blockComment && c != u'#') return false;
+  CState.CodeToken = false;
+  SetArt(artComment, CState.TokPos);
+  if (blockComment) {
+    SkipBlockComment();
+    Carry = true;
+  } else {
+    Carry = StartsItsLine();
+    SkipToLineEnd(c == u'#');
+  }
+  return true;
+}
+
+// The kind of the token that starts with the character c, which is no letter and starts no
+// comment, read to its end.
+tBlockTyp Punctuation(char16_t c) {
+  switch (c) {
+    case u'\'': case u'"':
+      SkipLiteral(c);
+      return btDummy;
+    case u'(':
+      ++CState.ParenDepth;
+      return btDummy;
+    case u')':
+      --CState.ParenDepth;
+      return btDummy;
+    case u':':
+      // a scope, as in case Mode::Fast:, ends no case label
+      if (NextIs(u':') || PrevChar() == u':') return btDummy;
+      return IsCaseLabel(Builder.CurBlock) ? btDblPoint : btDummy;
+    case u';':
+      return CState.InFunc ? btSemi : btDummy;
+    case u'\\':
+      if (!SkipIfNext(u'"')) SkipIfNext(u'\'');
+      return btDummy;
+    case u'_':
+      if (MatchKeywordC("__finally") || MatchKeywordC("__try") || MatchKeywordC("__except"))
+        return btTry;
+      SkipIdent();
+      return btDummy;
+    case u'{':
+      ++CState.BraceDepth;
+      return btBegin;
+    case u'}':
+      --CState.BraceDepth;
+      return btEnd;
+    default:
+      if (c >= 128 && IsIdentChar(ScanState.CurChar)) SkipIdent();
+      return btDummy;
+  }
+}
+
+// token -> word | literal | punctuation | end of text
+// Reads the next token: sets TokPos and TokKind and returns the kind. Comments and
+// preprocessor lines are tokens at file level only; inside a function, one that starts its
+// line moves the next token's start to itself, and before a brace or default it becomes a
+// statement block of its own.
 tBlockTyp GetToken() {
   bool carry = false;
   tSourcePos prev, start;
   tBlockTyp result;
   for (;;) {
-    if (!carry) ScanPos = ScanPosition();
+    if (!carry) Builder.ScanPos = ScanPosition();
     prev = ScanPosition();
-    StmFound = true;
+    Builder.StmFound = true;
     do NextChar();
-    while (CurChar == u' ' || CurChar == u'\t');
-    result = btDummy;
-    CodeToken = true;
+    while (ScanState.CurChar == u' ' || ScanState.CurChar == u'\t');
+    CState.CodeToken = true;
     if (!carry) start = ScanPosition();
-    TokPos = ScanPosition();
-    const char16_t c = CurChar.unicode();
-    if (IsAsciiLetter(CurChar)) {
+    CState.TokPos = ScanPosition();
+    const char16_t c = ScanState.CurChar.unicode();
+    CState.TokChar = c;
+    if (IsAsciiLetter(ScanState.CurChar)) {
       result = Word();
       if (result == btCaseElse && carry) {
         CarriedCommentBlock(start, prev);
-        start = TokPos;
+        start = CState.TokPos;
       }
       break;
     }
-    if (c == u'/' && (NextIs(u'/') || NextIs(u'*'))) {
-      CodeToken = false;
-      SetArt(artComment, TokPos);
-      if (NextIs(u'/')) {
-        carry = StartsItsLine();
-        SkipToLineEnd(false);
-      } else {
-        SkipBlockComment();
-        carry = true;
-      }
-      if (InFunc) continue;
+    if (SkipCommentOrDirective(c, carry)) {
+      if (CState.InFunc) continue;
       result = btComment;
       break;
     }
-    if (c == u'#') {
-      CodeToken = false;
-      SetArt(artComment, TokPos);
-      carry = StartsItsLine();
-      SkipToLineEnd(true);
-      if (InFunc) continue;
-      result = btComment;
-      break;
-    }
-    switch (c) {
-      case u'\'': case u'"':
-        SkipLiteral(c);
-        break;
-      case EotMark:
-        TokKind = btNil;
-        if (CurArt == artComment) {
-          TokPos = start;
-          CharPos = prev;  // the end of the comment; CurChar stays the end-of-text mark
-        }
-        return btNil;
-      case u'(': {
-        const pBlockInfo grand = CurBlock->Prev ? CurBlock->Prev->Prev : nullptr;
-        // Only a file-level statement block can become a function's sub view.
-        if (!InFunc && LastBlock->Typ == btDummy &&
-            (BraceDepth == 0 || (BraceDepth == 1 && grand && grand->Typ == btUnit)))
-          NoteCandidateParen();
-        ++ParenDepth;
-        break;
+    if (c == EotMark) {
+      CState.TokKind = btNil;
+      if (ScanState.CurArt == artComment) {
+        CState.TokPos = start;
+        ScanState.CharPos = prev;  // the end of the comment; CurChar stays the end-of-text mark
       }
-      case u')':
-        --ParenDepth;
-        break;
-      case u':':
-        if (NextIs(u':') || PrevChar() == u':')
-          break;  // a scope, as in case Mode::Fast:
-        if (IsCaseLabel(CurBlock))
-          result = btDblPoint;
-        else if (FuncCandidate && !InFunc && ParenDepth == CandidateDepth)
-          InInitializerList = true;
-        break;
-      case u';':
-        if (InFunc)
-          result = btSemi;
-        else
-          FuncCandidate = nullptr;
-        break;
-      case u'\\':
-        if (!SkipIfNext(u'"')) SkipIfNext(u'\'');
-        break;
-      case u'_':
-        if (MatchKeywordC("__finally") || MatchKeywordC("__try") || MatchKeywordC("__except"))
-          result = btTry;
-        else
-          SkipIdent();
-        break;
-      case u'{':
-        ++BraceDepth;
-        result = btBegin;
-        if (carry && InFunc) {
-          CarriedCommentBlock(start, prev);
-          start = CharPos;
-        }
-        break;
-      case u'}':
-        --BraceDepth;
-        result = btEnd;
-        if (carry && InFunc) {
-          CarriedCommentBlock(start, prev);
-          start = CharPos;
-        }
-        break;
-      default:
-        if (c >= 128 && IsIdentChar(CurChar)) SkipIdent();
-        break;
+      return btNil;
+    }
+    result = Punctuation(c);
+    if ((result == btBegin || result == btEnd) && carry && CState.InFunc) {
+      CarriedCommentBlock(start, prev);
+      start = ScanState.CharPos;
     }
     break;
   }
-  if (CodeToken) MarkCodeC();
-  TokPos = start;
-  TokKind = result;
+  if (CState.CodeToken) MarkCodeC();
+  CState.TokPos = start;
+  CState.TokKind = result;
   return result;
 }
 
@@ -416,11 +383,11 @@ tBlockTyp GetToken() {
 void SkipUntil(tBlockTyp K, const char* What, const tSourcePos& At) {
   do {
     GetToken();
-    if (TokKind == btNil)
+    if (CState.TokKind == btNil)
       throw EStructure(QStringLiteral("the text ends before the \"%1\" of the %2 at %3")
                            .arg(QLatin1String(K == btBegin ? "{" : ":"), QLatin1String(What),
                                 PosText(At)));
-  } while (TokKind != K);
+  } while (CState.TokKind != K);
 }
 
 // GetToken until the parentheses opened so far are closed: those of the construct What that
@@ -428,10 +395,10 @@ void SkipUntil(tBlockTyp K, const char* What, const tSourcePos& At) {
 void SkipParens(const char* What, const tSourcePos& At) {
   do {
     GetToken();
-    if (ParenDepth != 0 && TokKind == btNil)
+    if (CState.ParenDepth != 0 && CState.TokKind == btNil)
       throw EStructure(QStringLiteral("the text ends inside the parentheses of the %1 at %2")
                            .arg(QLatin1String(What), PosText(At)));
-  } while (ParenDepth != 0);
+  } while (CState.ParenDepth != 0);
 }
 
 // ---- Grammar -------------------------------------------------------------------------
@@ -450,30 +417,30 @@ void ParseCompound() {
   GetToken();
   ParseStatements();
   Found(btEnd);
-  if (LastBlock->Prev && LastBlock->Prev->Typ == btProc) InFunc = false;
+  if (Builder.LastBlock->Prev && Builder.LastBlock->Prev->Typ == btProc) CState.InFunc = false;
   GetToken();
 }
 
-bool ListGoesOn() { return TokKind != btElse && TokKind != btEnd; }
+bool ListGoesOn() { return CState.TokKind != btElse && CState.TokKind != btEnd; }
 
 // if-stmt -> "if" "(" cond ")" (";" | stmt ["else" stmt])
 bool ParseIf() {
-  const tSourcePos at = TokPos;
+  const tSourcePos at = CState.TokPos;
   Found(btIf);
-  const pBlockInfo saved = CurBlock;
+  const pBlockInfo saved = Builder.CurBlock;
   GetToken();
   SkipParens("if", at);
   GetToken();
-  if (TokKind == btSemi) {
-    CurBlock->Typ = btStm;
+  if (CState.TokKind == btSemi) {
+    Builder.CurBlock->Typ = btStm;
     GetToken();
     return true;
   }
   Found(btThen);
   const bool r = ParseStatement();
-  CurBlock = saved;
-  if (TokKind == btElse) {
-    StmFound = true;
+  Builder.CurBlock = saved;
+  if (CState.TokKind == btElse) {
+    Builder.StmFound = true;
     Found(btElse);
     GetToken();
     return ParseStatement();
@@ -485,13 +452,13 @@ bool ParseIf() {
 
 // loop-head -> ("for" | "while" | "catch") "(" header ")" (";" | stmt)
 bool ParseLoop(tBlockTyp Typ, const char* What) {
-  const tSourcePos at = TokPos;
+  const tSourcePos at = CState.TokPos;
   Found(Typ);
   GetToken();
   SkipParens(What, at);
   GetToken();
-  if (TokKind == btSemi) {
-    CurBlock->Typ = btStm;  // an empty body: the loop is drawn as a plain statement
+  if (CState.TokKind == btSemi) {
+    Builder.CurBlock->Typ = btStm;  // an empty body: the loop is drawn as a plain statement
     GetToken();
     return true;
   }
@@ -502,26 +469,26 @@ bool ParseLoop(tBlockTyp Typ, const char* What) {
 bool ParseFor() { return ParseLoop(btFor, "for"); }
 
 // while-stmt -> ("while" | "catch") "(" cond ")" (";" | stmt)
-bool ParseWhile() { return ParseLoop(btWhile, TokKind == btExcept ? "catch" : "while"); }
+bool ParseWhile() { return ParseLoop(btWhile, CState.TokKind == btExcept ? "catch" : "while"); }
 
 // do-stmt -> "do" stmt "while" "(" cond ")" [";"]
 bool ParseDo() {
   Found(btRepeat);
   GetToken();
   ParseStatement();
-  const tSourcePos at = TokPos;
+  const tSourcePos at = CState.TokPos;
   Found(btUntil);
   GetToken();
   SkipParens("while", at);
   GetToken();
-  return TokKind == btSemi;  // the caller reads the ';' as an empty statement
+  return CState.TokKind == btSemi;  // the caller reads the ';' as an empty statement
 }
 
 // try-block -> ("try" | "__try" | "__finally" | "__except" ...) compound
 // Drawn as a loop-like block with its header and body; the handler or statement after it
 // is read by the caller as part of the same statement.
 void ParseTry() {
-  const tSourcePos at = TokPos;
+  const tSourcePos at = CState.TokPos;
   Found(btWhile);
   SkipUntil(btBegin, "try", at);
   ParseCompound();
@@ -529,22 +496,22 @@ void ParseTry() {
 
 // switch-stmt -> "switch" "(" expr ")" "{" { label stmt-list } "}"
 void ParseSwitch() {
-  const tSourcePos at = TokPos;
+  const tSourcePos at = CState.TokPos;
   Found(btCase);
   SkipUntil(btBegin, "switch", at);
   ParseCompound();
-  LastBlock->Typ = btCaseEnd;
+  Builder.LastBlock->Typ = btCaseEnd;
 }
 
 // Counts the nesting of statements for as long as one is being read.
 struct tNestingGuard {
   tNestingGuard() {
-    if (++StatementNesting > MaxStatementNesting)
+    if (++CState.StatementNesting > MaxStatementNesting)
       throw EStructure(QStringLiteral("statements at %1 nest deeper than %2")
-                           .arg(PosText(TokPos))
+                           .arg(PosText(CState.TokPos))
                            .arg(MaxStatementNesting));
   }
-  ~tNestingGuard() { --StatementNesting; }
+  ~tNestingGuard() { --CState.StatementNesting; }
 };
 
 // stmt -> ";" | compound | if-stmt | switch-stmt | ("case" expr | "default") ":" stmt
@@ -554,20 +521,20 @@ bool ParseStatement() {
   const tNestingGuard guard;
   bool first = true;
   for (;;) {
-    switch (TokKind) {
+    switch (CState.TokKind) {
       case btSemi:
-        if (ParenDepth != 0) {  // as in a for header
+        if (CState.ParenDepth != 0) {  // as in a for header
           GetToken();
           first = false;
           continue;
         }
-        FoundTyp(btSemi, CharPos.ze, CharPos.sp);
+        FoundTyp(btSemi, ScanState.CharPos.ze, ScanState.CharPos.sp);
         GetToken();
         return ListGoesOn();
       case btBegin:
         if (PrevChar() == u'=') {  // an initializer list is part of the statement
-          SkipBraceGroup("initializer list", CharPos);
-          --BraceDepth;
+          SkipGroup(u'{', u'}', "initializer list", ScanState.CharPos);
+          --CState.BraceDepth;
           GetToken();
           first = false;
           continue;
@@ -580,8 +547,8 @@ bool ParseStatement() {
         ParseSwitch();
         return ListGoesOn();
       case btCaseSel: case btCaseElse: {
-        const tSourcePos at = TokPos;
-        Found(TokKind);
+        const tSourcePos at = CState.TokPos;
+        Found(CState.TokKind);
         SkipUntil(btDblPoint, "case label", at);
         GetToken();
         continue;  // the statement after the label starts a placeholder
@@ -590,7 +557,7 @@ bool ParseStatement() {
         return ParseFor();
       case btWhile:
         if (first) return ParseWhile();
-        TokKind = btUntil;  // a while inside a statement ends it as the condition of a do
+        CState.TokKind = btUntil;  // a while inside a statement ends it as the condition of a do
         return false;
       case btRepeat:
         return ParseDo();
@@ -611,22 +578,22 @@ bool ParseStatement() {
   }
 }
 
-bool BlankLineBefore() { return ScanPos.ze + 1 < TokPos.ze; }
+bool BlankLineBefore() { return Builder.ScanPos.ze + 1 < CState.TokPos.ze; }
 
 // A file-level block starts at the current token. Nothing of its text has been read yet, so
 // a second start at the same token, or a namespace, takes this placeholder instead of
 // leaving an empty statement block behind.
 void StartFileBlock() {
   Found(btDummy);
-  StmFound = false;
+  Builder.StmFound = false;
 }
 
 // A namespace token that was just placed as a statement start takes the kind itself, as
 // the builder lets every waiting placeholder do; the namespace's flag then goes onto it.
 void FoundNamespace() {
-  if (LastBlock->Typ == btDummy && !StmFound) {
-    CurBlock->Typ = btUnit;
-    CurBlock->Flags.include(flCompound);
+  if (Builder.LastBlock->Typ == btDummy && !Builder.StmFound) {
+    Builder.CurBlock->Typ = btUnit;
+    Builder.CurBlock->Flags.include(flCompound);
   } else {
     Found(btUnit);
   }
@@ -639,108 +606,147 @@ bool IsNamespaceBegin(const pBlockInfo B) {
 // function-definition -> header compound
 // The file-level block current at the header's parenthesis becomes the fixed sub view.
 void ParseFunction() {
-  const pBlockInfo view = FuncCandidate;
+  const pBlockInfo view = CState.FuncCandidate;
   view->Typ = btSubViewFix;
   view->Flags.include(fl_AutoSubFix);
-  CurBlock = view;  // blocks placed between the parenthesis and the brace stay outside
+  Builder.CurBlock = view;  // blocks placed between the parenthesis and the brace stay outside
   Found(btProc);
-  CurBlock->TxtStart = view->TxtStart;
-  CurBlock->TxtEnde = view->TxtEnde;
-  view->SubInfo.Header = SourceDoc.Lines[CandidateLine];
-  FuncCandidate = nullptr;
-  InFunc = true;
+  Builder.CurBlock->TxtStart = view->TxtStart;
+  Builder.CurBlock->TxtEnde = view->TxtEnde;
+  view->SubInfo.Header = SourceDoc.Lines[CState.CandidateLine];
+  CState.FuncCandidate = nullptr;
+  CState.InFunc = true;
   ParseCompound();
-  while (CurBlock->Prev && CurBlock->Typ != btBegin) CloseBlock();
+  while (Builder.CurBlock->Prev && Builder.CurBlock->Typ != btBegin) CloseBlock();
   // What follows starts a new file-level block, unless it closes the namespace around.
-  const bool atRoot = !CurBlock->Prev;
-  if ((atRoot || (IsNamespaceBegin(CurBlock) && TokKind != btEnd)) && LastBlock->Typ == btEnd &&
-      TokKind != btNil)
+  const bool atRoot = !Builder.CurBlock->Prev;
+  const bool inNamespace = IsNamespaceBegin(Builder.CurBlock) && CState.TokKind != btEnd;
+  if ((atRoot || inNamespace) && Builder.LastBlock->Typ == btEnd && CState.TokKind != btNil)
     StartFileBlock();
-  InFunc = false;
+  CState.InFunc = false;
+}
+
+// A "(" of a file-level block that may become a function. The view's header is the line
+// that names the function: that of the last "(" outside other parentheses (not one inside
+// the parameter list) before a constructor's member-initializer list (whose parentheses
+// name members), so "A::A(" heads the view rather than "    , m_buffer(new QBuffer)".
+// Outside is the parenthesis depth around it.
+void NoteCandidateParen(int32_t Outside) {
+  if (CState.FuncCandidate != Builder.LastBlock) {
+    CState.FuncCandidate = Builder.LastBlock;
+    CState.CandidateDepth = Outside;
+    CState.InInitializerList = false;
+    CState.CandidateLine = ScanState.CharPos.ze;
+  } else if (Outside == CState.CandidateDepth && !CState.InInitializerList) {
+    CState.CandidateLine = ScanState.CharPos.ze;
+  }
+}
+
+// function-candidate -> statement-block "(" ... ")" [":" initializers] "{"
+// For the token just read at file level: the "(" of a statement block at file level (or
+// directly in a namespace) makes that block the candidate, which a ";" drops; a ":" after
+// its parameters begins a constructor's initializer list.
+void FunctionCandidateRule() {
+  switch (CState.TokChar) {
+    case u'(': {
+      const pBlockInfo parent = Builder.CurBlock->Prev;
+      const pBlockInfo grand = parent ? parent->Prev : nullptr;
+      const bool inNamespace = CState.BraceDepth == 1 && grand && grand->Typ == btUnit;
+      if (Builder.LastBlock->Typ == btDummy && (CState.BraceDepth == 0 || inNamespace))
+        NoteCandidateParen(CState.ParenDepth - 1);
+      break;
+    }
+    case u':':
+      if (CState.TokKind == btDummy && !NextIs(u':') && PrevChar() != u':' &&
+          CState.FuncCandidate && CState.ParenDepth == CState.CandidateDepth)
+        CState.InInitializerList = true;
+      break;
+    case u';':
+      CState.FuncCandidate = nullptr;
+      break;
+  }
+}
+
+// The next token at file level, with the function-candidate rule applied to it.
+void NextFileToken() {
+  GetToken();
+  FunctionCandidateRule();
 }
 
 // file -> { declaration | function-definition | namespace | comment | preprocessor-line }
 // namespace -> "namespace" [name] "{" file "}"
 void ParseTopLevel() {
-  GetToken();
-  if (TokKind == btComment)
-    ScanPos.ze = -2;  // so that the first comment starts a block
+  NextFileToken();
+  if (CState.TokKind == btComment)
+    Builder.ScanPos.ze = -2;  // so that the first comment starts a block
   else
     StartFileBlock();
   for (;;) {
-    switch (TokKind) {
+    switch (CState.TokKind) {
       case btNil:
         return;
       case btUnit: {
-        const tSourcePos at = TokPos;
+        const tSourcePos at = CState.TokPos;
         FoundNamespace();
         SkipUntil(btBegin, "namespace", at);
-        FuncCandidate = nullptr;  // the namespace's brace opens no function
+        CState.FuncCandidate = nullptr;  // the namespace's brace opens no function
         Found(btBegin);
-        GetToken();
+        NextFileToken();
         StartFileBlock();
         break;
       }
       case btBegin:
-        if (FuncCandidate)
+        if (CState.FuncCandidate)
           ParseFunction();
         else
-          GetToken();  // a brace at file level that opens no function
+          NextFileToken();  // a brace at file level that opens no function
         break;
       case btDummy:
         if (BlankLineBefore()) StartFileBlock();
-        GetToken();
+        NextFileToken();
         break;
       case btComment:
         if (BlankLineBefore())
           StartFileBlock();
         else
-          LastBlock->TxtEnde = CharPos;
-        GetToken();
+          Builder.LastBlock->TxtEnde = ScanState.CharPos;
+        NextFileToken();
         break;
       case btEnd:
-        if (CurBlock->Prev && CurBlock->Prev->Typ == btUnit) {
+        if (Builder.CurBlock->Prev && Builder.CurBlock->Prev->Typ == btUnit) {
           // The first namespace that closes ends the analysis.
           Found(btEnd);
-          CurBlock = CurBlock->Prev;
-          GetToken();
-          if (LastBlock->Typ == btEnd && TokKind != btNil) Found(btStm);
-          ScanPos = CharPos;
+          Builder.CurBlock = Builder.CurBlock->Prev;
+          NextFileToken();
+          if (Builder.LastBlock->Typ == btEnd && CState.TokKind != btNil) Found(btStm);
+          Builder.ScanPos = ScanState.CharPos;
           return;
         }
-        GetToken();
+        NextFileToken();
         break;
       default:
-        GetToken();
+        NextFileToken();
         break;
     }
   }
 }
 
-}  // namespace
-
-void ParseCOrThrow() {
-  BeginParse();
-  try {
-    InitScan(SourceDoc.Proc.toLower());
-    StepBack();  // the first NextChar of GetToken lands on the first character
-    BraceDepth = 0;
-    ParenDepth = 0;
-    FuncCandidate = nullptr;
-    InFunc = false;
-    StatementNesting = 0;
-    LookAheadEnd = {-1, 0};
-    ParseTopLevel();
-    FoundTyp(btClose, 0, 0);
-    CharPos.ze = MaxInt;
-    TokPos = CharPos;
-    SetArt(artUnknown, TokPos);
-  } catch (const EFatal&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw ParserError(QString::fromStdString(e.what()));
-  } catch (...) {
-    throw ParserError(QString());
-  }
+// file -> the whole text, then its end.
+void ParseFile() {
+  CState = {};
+  InitScan(SourceDoc.Proc.toLower());
+  StepBack();  // the first NextChar of GetToken lands on the first character
+  ParseTopLevel();
+  FoundTyp(btClose, 0, 0);
+  ScanState.CharPos.ze = MaxInt;
+  CState.TokPos = ScanState.CharPos;
+  SetArt(artUnknown, CState.TokPos);
 }
 
+EFatal ParseCError(const std::exception* Cause) {
+  return ParserError(Cause ? QString::fromStdString(Cause->what()) : QString());
+}
+
+}  // namespace
+
+void ParseCOrThrow() { GuardedParse(ParseFile, ParseCError); }

@@ -4,32 +4,19 @@
 #include <algorithm>
 #include <cstring>
 
-tSourcePos CharPos;
-QChar CurChar;
-tTextArt CurArt = artUnknown;
-bool InIdent = false;
-bool InComment = false;
-bool StmPending = false;
-bool Restricted = false;
-bool FirstParse = true;
-
-namespace ScanDetail {
-const QChar* LineData = nullptr;
-int32_t LineLen = 0;
-bool HoldNext = false;
-}  // namespace ScanDetail
-using namespace ScanDetail;
+tScanState ScanState;
 
 static int32_t LineCount() { return int32_t(SourceDoc.Lines.size()); }
 
 void SetContent(int32_t ze, uint8_t Bits) {
-  if (ze >= 0 && size_t(ze) < SourceDoc.LineInfo.size()) SourceDoc.LineInfo[size_t(ze)].Content |= Bits;
+  if (ze >= 0 && size_t(ze) < SourceDoc.LineInfo.size())
+    SourceDoc.LineInfo[size_t(ze)].Content |= Bits;
 }
 
 static void EnterLine(int32_t ze) {
   const QString& line = SourceDoc.Lines[ze];
-  LineData = line.constData();
-  LineLen = int32_t(line.size());
+  ScanState.LineData = line.constData();
+  ScanState.LineLen = int32_t(line.size());
 }
 
 static bool IsBlankLine(const QString& line) {
@@ -39,13 +26,13 @@ static bool IsBlankLine(const QString& line) {
 }
 
 void SetArt(tTextArt Art, const tSourcePos& Pos) {
-  if (Art == CurArt) return;
-  CurArt = Art;
+  if (Art == ScanState.CurArt) return;
+  ScanState.CurArt = Art;
   const size_t len = TextRuns.size();
   if (size_t(TextRunCount) + 3 >= len) {
     // Grow by twice the lines still ahead, as a guess of the runs to come, but at least
     // geometrically: one long line of many tokens must not grow the list step by step.
-    const int64_t ahead = std::max<int64_t>(0, int64_t(LineCount()) - ScanPos.ze);
+    const int64_t ahead = std::max<int64_t>(0, int64_t(LineCount()) - Builder.ScanPos.ze);
     const size_t wanted = size_t(std::max<int64_t>(int64_t(len) - 1 + 2 * ahead, 0));
     TextRuns.resize(std::max({wanted, len + len / 2, size_t(16)}));
   }
@@ -55,63 +42,70 @@ void SetArt(tTextArt Art, const tSourcePos& Pos) {
 }
 
 void NextLine() {
-  int32_t prev = CharPos.ze;
+  tScanState& S = ScanState;
+  int32_t prev = S.CharPos.ze;
   for (;;) {
-    int32_t ze = CharPos.ze;
+    int32_t ze = S.CharPos.ze;
     do {
       ++ze;
       if (ze >= LineCount()) {
-        CharPos.ze = LineCount();
-        CurChar = EotMark;
-        LineData = nullptr;
-        LineLen = 0;
+        S.CharPos.ze = LineCount();
+        S.CurChar = EotMark;
+        S.LineData = nullptr;
+        S.LineLen = 0;
         return;
       }
     } while (IsBlankLine(SourceDoc.Lines[ze]));
-    CharPos.ze = ze;
-    if (IsPascalLike(SourceDoc.Lang) && ze > prev + 1 && CurBlock && CurBlock->Typ != btIf)
-      StmPending = true;
-    InIdent = false;
+    S.CharPos.ze = ze;
+    if (IsPascalLike(SourceDoc.Lang) && ze > prev + 1 && Builder.CurBlock &&
+        Builder.CurBlock->Typ != btIf)
+      S.StmPending = true;
+    S.InIdent = false;
     EnterLine(ze);
-    CharPos.sp = 0;
-    CurChar = LineData[0];
-    if (SourceDoc.Lang == lgPascal86 && !InComment && CurChar == u'$') {
+    S.CharPos.sp = 0;
+    S.CurChar = S.LineData[0];
+    if (SourceDoc.Lang == lgPascal86 && !S.InComment && S.CurChar == u'$') {
       FoundTyp(btDummy, ze, 0);
       SetArt(artComment, {ze, 0});
-      CharPos.sp = LineLen - 1;
-      CurChar = LineData[CharPos.sp];
-      ScanPos = CharPos;
-      SourceDoc.LineInfo[size_t(ze)].Content = 6;
+      S.CharPos.sp = S.LineLen - 1;
+      S.CurChar = S.LineData[S.CharPos.sp];
+      Builder.ScanPos = S.CharPos;
+      SourceDoc.LineInfo[size_t(ze)].Content = ContentDirectiveLine;
       prev = ze;
       continue;
     }
-    while (CurChar == u' ' || CurChar == u'\t') {
-      ++CharPos.sp;
-      CurChar = LineData[CharPos.sp];  // a line that is not blank has a later character
+    while (S.CurChar == u' ' || S.CurChar == u'\t') {
+      ++S.CharPos.sp;
+      S.CurChar = S.LineData[S.CharPos.sp];  // a line that is not blank has a later character
     }
-    SourceDoc.LineInfo[size_t(ze)].NonBlank1 = CharPos.sp;
+    SourceDoc.LineInfo[size_t(ze)].NonBlank1 = S.CharPos.sp;
     return;
   }
 }
 
 void ScanDetail::NextCharSlow() {
-  if (HoldNext) {
-    HoldNext = false;
+  tScanState& S = ScanState;
+  if (S.HoldNext) {
+    S.HoldNext = false;
     return;
   }
-  if (CurChar == EotMark) return;
-  if (CharPos.sp < LineLen - 1) {
-    ++CharPos.sp;
-    CurChar = LineData[CharPos.sp];
-  } else if (InIdent && CharPos.sp == LineLen - 1) {
-    CharPos.sp = LineLen;
-    CurChar = EolBlank;
+  if (S.CurChar == EotMark) return;
+  if (S.CharPos.sp < S.LineLen - 1) {
+    ++S.CharPos.sp;
+    S.CurChar = S.LineData[S.CharPos.sp];
+  } else if (S.InIdent && S.CharPos.sp == S.LineLen - 1) {
+    S.CharPos.sp = S.LineLen;
+    S.CurChar = EolBlank;
   } else {
     NextLine();
   }
 }
 
-bool NextIs(QChar C) { return !AtEot() && CharPos.sp + 1 < LineLen && LowerChar(LineData[CharPos.sp + 1]) == C.unicode(); }
+bool NextIs(QChar C) {
+  const tScanState& S = ScanState;
+  return !AtEot() && S.CharPos.sp + 1 < S.LineLen &&
+         LowerChar(S.LineData[S.CharPos.sp + 1]) == C.unicode();
+}
 
 bool SkipIfNext(QChar C) {
   if (!NextIs(C)) return false;
@@ -120,53 +114,52 @@ bool SkipIfNext(QChar C) {
 }
 
 void SkipBlanks() {
-  while (!AtEolBlank() && (CurChar == u' ' || CurChar == u'\t')) NextChar();
+  while (!AtEolBlank() && (ScanState.CurChar == u' ' || ScanState.CurChar == u'\t')) NextChar();
 }
 
 QChar CharAfter() {
-  const tSourcePos savedPos = CharPos;
-  const QChar savedChar = CurChar;
+  tScanState& S = ScanState;
+  const tSourcePos savedPos = S.CharPos;
+  const QChar savedChar = S.CurChar;
   SkipBlanks();
-  const QChar c = (!AtEot() && CharPos.sp + 1 < LineLen) ? LineData[CharPos.sp + 1] : QChar(0);
-  CharPos = savedPos;
-  CurChar = savedChar;
-  if (CharPos.ze < LineCount())
-    EnterLine(CharPos.ze);
+  const bool inLine = !AtEot() && S.CharPos.sp + 1 < S.LineLen;
+  const QChar c = inLine ? S.LineData[S.CharPos.sp + 1] : QChar(0);
+  S.CharPos = savedPos;
+  S.CurChar = savedChar;
+  if (S.CharPos.ze < LineCount())
+    EnterLine(S.CharPos.ze);
   else
-    LineData = nullptr, LineLen = 0;
+    S.LineData = nullptr, S.LineLen = 0;
   return c;
 }
 
 void StepBack() {
-  if (CharPos.sp > 0 && CharPos.sp <= LineLen && !AtEot()) {
-    --CharPos.sp;
-    CurChar = LineData[CharPos.sp];
+  tScanState& S = ScanState;
+  if (S.CharPos.sp > 0 && S.CharPos.sp <= S.LineLen && !AtEot()) {
+    --S.CharPos.sp;
+    S.CurChar = S.LineData[S.CharPos.sp];
   } else {
-    HoldNext = true;
+    S.HoldNext = true;
   }
 }
 
 bool MatchKeyword(const char* Kw, int32_t len) {
-  InIdent = true;
-  if (!KeywordMatches(Kw, len)) return false;
-  SetArt(artKeyword, CharPos);
-  CharPos.sp += len - 1;
-  CurChar = LineData[CharPos.sp];
-  StmPending = false;
-  InIdent = false;
+  if (!TakeKeyword<true>(Kw, len)) return false;
+  ScanState.StmPending = false;
   return true;
 }
 
 void MarkCode() {
-  StmFound = true;
-  SetContent(CharPos.ze, 1);
-  SetArt(artStatement, CharPos);
+  Builder.StmFound = true;
+  SetContent(ScanState.CharPos.ze, ContentStatement);
+  SetArt(artStatement, ScanState.CharPos);
 }
 
 QChar PrevChar() {
-  if (ScanPos.ze < 0 || ScanPos.ze >= LineCount()) return QChar(0);
-  const QString& line = SourceDoc.Lines[ScanPos.ze];
-  return ScanPos.sp >= 0 && ScanPos.sp < line.size() ? line[ScanPos.sp] : QChar(0);
+  const tSourcePos P = Builder.ScanPos;
+  if (P.ze < 0 || P.ze >= LineCount()) return QChar(0);
+  const QString& line = SourceDoc.Lines[P.ze];
+  return P.sp >= 0 && P.sp < line.size() ? line[P.sp] : QChar(0);
 }
 
 bool IsProcHeader(const QString& Line, qsizetype Limit) {
@@ -194,52 +187,41 @@ int32_t FindProcLine(const QString& Name) {
   throw EFatal(errProcNotFound, Name);
 }
 
-void BeginParse() {
-  // The first parse finds the store zero-filled already.
-  if (FirstParse)
-    FirstParse = false;
-  else
-    TBlock::Clear();
-  TBlock::NewTree();
+// The line of the procedure or the line number Name that a restricted parse starts at;
+// sets SourceDoc.StartLine and SourceDoc.Proc.
+static int32_t RestrictedStart(const QString& Name) {
+  if (!Name[0].isDigit()) {
+    const int32_t line = FindProcLine(Name);
+    SourceDoc.StartLine = line - 1;
+    return line;
+  }
+  bool ok = false;
+  const int n = Name.toInt(&ok);
+  if (!ok)
+    throw EStructure(QStringLiteral("\"%1\" begins with a digit but is no line number").arg(Name));
+  if (n < 0 || n >= LineCount() - 1) throw EFatal(errLineNoProc, Name);
+  SourceDoc.Proc.clear();
+  SourceDoc.StartLine = n;
+  return n;
 }
 
 void InitScan(const QString& Name) {
   // A restricted start can fail before the scan is placed; its error names the start.
-  CharPos = {0, 0};
-  InComment = false;
+  ScanState = {};
   TextRunCount = 0;
-  CurArt = artUnknown;
-  HoldNext = false;
   if (TextRuns.size() < 16) TextRuns.resize(16);
   TextRuns[0] = tTextRecord{};
-  Restricted = !Name.isEmpty() && IsPascalLike(SourceDoc.Lang);
+  ScanState.Restricted = !Name.isEmpty() && IsPascalLike(SourceDoc.Lang);
   SourceDoc.StartLine = 0;
   SourceDoc.EndLine = LineCount() - 1;
-  if (SourceDoc.LineInfo.size() < size_t(LineCount())) SourceDoc.LineInfo.resize(size_t(LineCount()));
+  if (SourceDoc.LineInfo.size() < size_t(LineCount()))
+    SourceDoc.LineInfo.resize(size_t(LineCount()));
   int32_t line = -1;
-  if (Restricted) {
-    if (Name[0].isDigit()) {
-      bool ok = false;
-      const int n = Name.toInt(&ok);
-      if (!ok)
-        throw EStructure(
-            QStringLiteral("\"%1\" begins with a digit but is no line number").arg(Name));
-      if (n >= 0 && n < LineCount() - 1) {
-        SourceDoc.Proc.clear();
-        SourceDoc.StartLine = n;
-      } else {
-        throw EFatal(errLineNoProc, Name);
-      }
-      line = n;
-    } else {
-      line = FindProcLine(Name);
-      SourceDoc.StartLine = line - 1;
-    }
+  if (ScanState.Restricted) {
+    line = RestrictedStart(Name);
     while (line >= 0 && !IsBlankLine(SourceDoc.Lines[line])) --line;
   }
-  CharPos = {line, 0};
-  LineData = nullptr;
-  LineLen = 0;
+  ScanState.CharPos = {line, 0};
   NextLine();
 }
 
@@ -249,8 +231,10 @@ void TextEndsInside(const char* What, const tSourcePos& Start) {
 }
 
 static EFatal ParserErrorWith(const QString& Counts, const QString& Reason) {
-  const QString S = QStringLiteral("%1 / %2 / ").arg(CharPos.ze).arg(CharPos.sp) + Counts +
-                    (LastBlock ? TBlock::TypName(LastBlock->Typ) : QStringLiteral("btNil"));
+  const pBlockInfo Last = Builder.LastBlock;
+  const QString S =
+      QStringLiteral("%1 / %2 / ").arg(ScanState.CharPos.ze).arg(ScanState.CharPos.sp) + Counts +
+      (Last ? TBlock::TypName(Last->Typ) : QStringLiteral("btNil"));
   return EFatal(errParser, S, ExitParseError, Reason);
 }
 

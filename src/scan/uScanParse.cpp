@@ -13,6 +13,26 @@ void ParseSourceOrThrow() {
   }
 }
 
+// No parse has run since the program started: the store is still zero-filled.
+static bool FirstParse = true;
+
+void GuardedParse(void (*Body)(), EFatal (*Error)(const std::exception* Cause)) {
+  if (FirstParse)
+    FirstParse = false;
+  else
+    TBlock::Clear();
+  TBlock::NewTree();
+  try {
+    Body();
+  } catch (const EFatal&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw Error(&e);
+  } catch (...) {
+    throw Error(nullptr);
+  }
+}
+
 // The program's entries: a failure ends the program with its message.
 static void ParseOrEnd(void (*Parse)()) {
   try {

@@ -18,36 +18,36 @@ struct tClassPrefix {
   tSourcePos SavedScanPos;
 };
 
-// One parse's state.
-bool InBody;
-bool ImplPart;
-int32_t ClassNesting;
-tClassPrefix ClassPrefix;
-bool StmFollows;
-pBlockInfo SavedLast;
-bool SavedPending;
-int32_t SavedCol;
-tSourcePos TokStart;
-tSourcePos WordStart;     // the first character of the current word
-tSourcePos TypeBodyFrom;  // the word that opened the outermost open type body
-bool Stopped;  // the restricted parse reached the end of its procedure
-bool NestedComments;  // a {$mode} directive asked for brace comments that nest
+// The parser's state, valid during one parse; each parse starts with a fresh one.
+struct tPascalState {
+  bool InBody = false;       // statement mode
+  bool ImplPart = true;      // procedure headings open procedure blocks
+  int32_t ClassNesting = 0;  // open type bodies
+  tClassPrefix ClassPrefix;
+  bool StmFollows = false;  // this token lets a statement begin after it
+  // LastBlock, StmPending and the column at the start of a word; a rule sets SavedLast to
+  // none to skip their restore in the word tail.
+  pBlockInfo SavedLast = nullptr;
+  bool SavedPending = false;
+  int32_t SavedCol = 0;
+  tSourcePos TokStart;      // the first character of a token that is no word
+  tSourcePos WordStart;     // the first character of the current word
+  tSourcePos TypeBodyFrom;  // the word that opened the outermost open type body
+  bool Stopped = false;         // the restricted parse reached the end of its procedure
+  bool NestedComments = false;  // a {$mode} directive asked for brace comments that nest
+};
+tPascalState PascalState;
 
 constexpr pBlockInfo None = nullptr;
 
-void Found(tBlockTyp Typ) { FoundTyp(Typ, CharPos.ze, SavedCol); }
-
-void OpenTypeBody() {
-  if (ClassNesting++ == 0) TypeBodyFrom = WordStart;
+// A keyword's kind, at its first character.
+void Found(tBlockTyp Typ) { FoundTyp(Typ, ScanState.CharPos.ze, PascalState.SavedCol); }
+void FoundWith(tBlockTyp Typ, tBlockFlags F) {
+  FoundTypWith(Typ, ScanState.CharPos.ze, PascalState.SavedCol, F);
 }
 
-// Reports Typ and gives the new block flag F; a placeholder that took the kind instead is
-// no block of this report, and flagging it is a structure failure.
-void FoundWith(tBlockTyp Typ, tBlockFlags F) {
-  const uint32_t before = TBlock::Count();
-  Found(Typ);
-  if (TBlock::Count() == before) throw PlaceholderTookKind(CharPos.ze, SavedCol);
-  CurBlock->Flags.include(F);
+void OpenTypeBody() {
+  if (PascalState.ClassNesting++ == 0) PascalState.TypeBodyFrom = PascalState.WordStart;
 }
 
 // Changes the kind of the open run without switching CurArt.
@@ -60,7 +60,7 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 class tLookAhead {
  public:
   explicit tLookAhead(int32_t From)
-      : tLookAhead(QStringView(ScanDetail::LineData, ScanDetail::LineLen), From) {}
+      : tLookAhead(QStringView(ScanState.LineData, ScanState.LineLen), From) {}
   tLookAhead(QStringView Text, qsizetype From) : Line(Text), At_(From) {}
   bool AtEnd() const { return At_ >= Line.size(); }
   bool At(char16_t c) const { return !AtEnd() && Line[At_] == c; }
@@ -98,7 +98,7 @@ bool NextWordIs(int32_t From, QLatin1StringView W) {
   tLookAhead ahead(From);
   ahead.SkipBlanks();
   if (!ahead.AtEnd()) return ahead.Word(W);
-  for (int32_t ze = CharPos.ze + 1; ze < SourceDoc.Lines.size(); ++ze) {
+  for (int32_t ze = ScanState.CharPos.ze + 1; ze < SourceDoc.Lines.size(); ++ze) {
     const QString& line = SourceDoc.Lines[ze];
     qsizetype i = 0;
     while (i < line.size() && line[i].unicode() < 33) ++i;
@@ -109,9 +109,9 @@ bool NextWordIs(int32_t From, QLatin1StringView W) {
 
 // The token before the current one is the lower-case word W.
 bool PrevWordIs(QLatin1StringView W) {
-  if (ScanPos.ze < 0 || ScanPos.ze >= SourceDoc.Lines.size()) return false;
-  const QString& line = SourceDoc.Lines[ScanPos.ze];
-  const qsizetype end = qsizetype(ScanPos.sp) + 1, start = end - W.size();
+  if (Builder.ScanPos.ze < 0 || Builder.ScanPos.ze >= SourceDoc.Lines.size()) return false;
+  const QString& line = SourceDoc.Lines[Builder.ScanPos.ze];
+  const qsizetype end = qsizetype(Builder.ScanPos.sp) + 1, start = end - W.size();
   if (start < 0 || end > line.size()) return false;
   for (qsizetype i = 0; i < W.size(); ++i)
     if (LowerChar(line[start + i]) != char16_t(W[i].unicode())) return false;
@@ -120,10 +120,10 @@ bool PrevWordIs(QLatin1StringView W) {
 
 // heading -> [class] (procedure | function | constructor | destructor | operator) ...
 void HeadingRule() {
-  if (ClassPrefix.ze >= 0) {
-    ScanPos = ClassPrefix.SavedScanPos;
-    FoundTyp(btProc, ClassPrefix.ze, ClassPrefix.sp);
-    ClassPrefix.ze = -1;
+  if (PascalState.ClassPrefix.ze >= 0) {
+    Builder.ScanPos = PascalState.ClassPrefix.SavedScanPos;
+    FoundTyp(btProc, PascalState.ClassPrefix.ze, PascalState.ClassPrefix.sp);
+    PascalState.ClassPrefix.ze = -1;
   } else {
     Found(btProc);
   }
@@ -132,50 +132,50 @@ void HeadingRule() {
 // A procedural type follows ":", "=" or "of" (array of procedure); it opens no procedure.
 void ProcedureRule() {
   const QChar prev = PrevChar();
-  if (ImplPart && prev != u':' && prev != u'=' && !PrevWordIs(QLatin1StringView("of"))) {
-    if (ClassNesting == 0) HeadingRule();
+  const bool procedural = prev == u':' || prev == u'=' || PrevWordIs(QLatin1StringView("of"));
+  if (PascalState.ImplPart && !procedural) {
+    if (PascalState.ClassNesting == 0) HeadingRule();
   } else {
-    SavedLast = None;
+    PascalState.SavedLast = None;
   }
 }
 
 // class-type -> "=" ["packed" | "bitpacked"] class
 //               ( ";" | of ... | ["abstract" | "sealed"] "(" ancestors ")" [body] | body )
 void ClassRule() {
-  SavedLast = None;
+  PascalState.SavedLast = None;
   const bool declared = PrevChar() == u'=' || PrevWordIs(QLatin1StringView("packed")) ||
                         PrevWordIs(QLatin1StringView("bitpacked"));
-  if (declared && ScanPos.ze == CharPos.ze) {
-    const int32_t line = CharPos.ze;
+  if (declared && Builder.ScanPos.ze == ScanState.CharPos.ze) {
+    const int32_t line = ScanState.CharPos.ze;
     NextChar();
     SkipBlanks();
     // "of" as a whole word on the keyword's line: a field on the next line may begin with o.
-    const bool metaclass =
-        CharPos.ze == line && LowerChar(CurChar) == u'o' && KeywordMatches("of", 2);
-    tLookAhead ahead(CharPos.sp);
+    const bool metaclass = ScanState.CharPos.ze == line && LowerChar(ScanState.CurChar) == u'o' &&
+                           KeywordMatches("of", 2);
+    tLookAhead ahead(ScanState.CharPos.sp);
     if (ahead.Word(QLatin1StringView("abstract")) || ahead.Word(QLatin1StringView("sealed"))) {
       ahead.SkipBlanks();
       if (ahead.At(u'(')) SetColumn(ahead.Column());  // its ancestor list decides as "(" does
     }
-    if (CurChar == u';' || metaclass) {
+    if (ScanState.CurChar == u';' || metaclass) {
       // forward declaration or metaclass: no body
-    } else if (CurChar == u'(') {
-      const tSourcePos list = CharPos;
-      do {
-        NextChar();
-        RequireNotEot("ancestor list", list);
-      } while (CurChar != u')' && !AtEolBlank());
-      if (CurChar == u')') {
+    } else if (ScanState.CurChar == u'(') {
+      const tSourcePos list = ScanState.CharPos;
+      do NextCharInside("ancestor list", list);
+      while (ScanState.CurChar != u')' && !AtEolBlank());
+      if (ScanState.CurChar == u')') {
         do NextChar();
-        while (CharPos.ze == line && !AtEolBlank() && CurChar != u';' && !AtEot());
-        if (CurChar != u';') OpenTypeBody();
+        while (ScanState.CharPos.ze == line && !AtEolBlank() && ScanState.CurChar != u';' &&
+               !AtEot());
+        if (ScanState.CurChar != u';') OpenTypeBody();
       }
     } else {
       OpenTypeBody();
     }
     StepBack();
-  } else if (ClassNesting == 0) {
-    ClassPrefix = {CharPos.ze, CharPos.sp - 4, ScanPos};
+  } else if (PascalState.ClassNesting == 0) {
+    PascalState.ClassPrefix = {ScanState.CharPos.ze, ScanState.CharPos.sp - 4, Builder.ScanPos};
   }
 }
 
@@ -183,8 +183,8 @@ void ClassRule() {
 bool InterfaceTypeRule() {
   if (PrevChar() != u'=') return false;
   NextChar();
-  while (CurChar == u' ' && !AtEolBlank()) NextChar();
-  if (CurChar != u';') OpenTypeBody();
+  while (ScanState.CurChar == u' ' && !AtEolBlank()) NextChar();
+  if (ScanState.CurChar != u';') OpenTypeBody();
   StepBack();
   return true;
 }
@@ -194,8 +194,8 @@ bool InterfaceTypeRule() {
 // A ";" right after the word, the external name or the ancestor list ends a declaration
 // without body; anything else on the line, or its end, begins the body.
 void ObjcTypeRule() {
-  SavedLast = None;
-  tLookAhead ahead(CharPos.sp + 1);
+  PascalState.SavedLast = None;
+  tLookAhead ahead(ScanState.CharPos.sp + 1);
   ahead.SkipBlanks();
   if (ahead.Word(QLatin1StringView("external"))) {
     ahead.SkipBlanks();
@@ -221,7 +221,7 @@ const char* ObjcTypeWord() {
 
 void SkipToNonBlank() {
   do NextChar();
-  while (CurChar == u' ' || CurChar == u'\t');
+  while (ScanState.CurChar == u' ' || ScanState.CurChar == u'\t');
 }
 
 // reference to (procedure | function): the procedural word is read as an identifier.
@@ -231,18 +231,18 @@ void ReferenceRule() {
   NextChar();
   SkipToNonBlank();
   OpenRunIsStatement();
-  InIdent = true;
+  ScanState.InIdent = true;
 }
 
 void DeclOnly() {
-  CurBlock->Typ = btFree;
-  if (CurBlock->Prev && CurBlock->Prev->Typ == btSubViewFix) {
-    CurBlock = CurBlock->Prev;
-    CurBlock->SubInfo.Header.clear();
+  Builder.CurBlock->Typ = btFree;
+  if (Builder.CurBlock->Prev && Builder.CurBlock->Prev->Typ == btSubViewFix) {
+    Builder.CurBlock = Builder.CurBlock->Prev;
+    Builder.CurBlock->SubInfo.Header.clear();
   }
-  LastBlock = CurBlock;
-  CurBlock->Typ = btDummy;
-  CurBlock->Sub = nullptr;
+  Builder.LastBlock = Builder.CurBlock;
+  Builder.CurBlock->Typ = btDummy;
+  Builder.CurBlock->Sub = nullptr;
   OpenRunIsStatement();
 }
 
@@ -251,7 +251,7 @@ void DeclOnly() {
 // being declared (a parameter or variable called External).
 bool ExternalIsDirective() {
   const QChar prev = PrevChar();
-  tLookAhead ahead(CharPos.sp + 1);
+  tLookAhead ahead(ScanState.CharPos.sp + 1);
   ahead.SkipBlanks();
   if (ahead.At(u':')) return false;
   if (prev == u'[') return true;
@@ -260,69 +260,87 @@ bool ExternalIsDirective() {
 
 void EndOfStatementBlock() {
   Found(btEnd);
-  pBlockInfo parent = LastBlock->Prev;
+  pBlockInfo parent = Builder.LastBlock->Prev;
   if (!parent || parent->Typ != btProc) return;
   if (parent->Flags.has(flAnonymProc)) {
-    StmFollows = true;
+    PascalState.StmFollows = true;
     return;
   }
-  InBody = false;
-  if (Restricted && CurBlock->Typ == btMain) {
-    SetColumn(int32_t(SourceDoc.Lines[CharPos.ze].size()) - 1);
-    ScanPos = CharPos;
-    Stopped = true;
+  PascalState.InBody = false;
+  if (ScanState.Restricted && Builder.CurBlock->Typ == btMain) {
+    SetColumn(int32_t(SourceDoc.Lines[ScanState.CharPos.ze].size()) - 1);
+    Builder.ScanPos = ScanState.CharPos;
+    PascalState.Stopped = true;
   }
 }
 
 bool Kw(const char* k) { return MatchKeyword(k); }
 
-// Statement mode: returns true when a keyword matched.
+// The keyword's kind, after which a statement may begin: a matched keyword's action.
+bool StatementsFollow(tBlockTyp Typ) {
+  Found(Typ);
+  PascalState.StmFollows = true;
+  return true;
+}
+// The same for a keyword that opens a statement part.
+bool StatementPartFollows(tBlockTyp Typ) {
+  PascalState.InBody = true;
+  return StatementsFollow(Typ);
+}
+
+// An anonymous method: the statement around it goes on after its body.
+bool AnonymousMethod() {
+  FoundWith(btProc, flAnonymProc);
+  PascalState.InBody = false;
+  return true;
+}
+
+// statement-word -> "asm" | "begin" | "case" | "do" | "else" | "except" | "end" | "for"
+//                 | "finally" | "finalization" | "function" | "if" | "of" | "on" | "procedure"
+//                 | "repeat" | "then" | "try" | "until" | "with" | "while"
+// In statement mode, c is the word's first letter in lower case; returns true when a keyword
+// matched.
 bool StatementKeyword(char16_t c) {
   switch (c) {
     case 'a':
-      if (Kw("asm")) { Found(btAsm); StmFollows = true; return true; }
-      return false;
+      return Kw("asm") && StatementsFollow(btAsm);
     case 'b':
-      if (Kw("begin")) { Found(btBegin); StmFollows = true; return true; }
-      return false;
+      return Kw("begin") && StatementsFollow(btBegin);
     case 'c':
-      if (Kw("case")) { if (ClassNesting == 0) Found(btCase); return true; }
+      if (Kw("case")) { if (PascalState.ClassNesting == 0) Found(btCase); return true; }
       return false;
     case 'd':
-      if (Kw("do")) { StmFollows = true; return true; }
+      if (Kw("do")) { PascalState.StmFollows = true; return true; }
       return false;
     case 'e':
-      if (Kw("else")) { Found(btElse); StmFollows = true; return true; }
-      if (Kw("except")) { Found(btExcept); StmFollows = true; return true; }
+      if (Kw("else")) return StatementsFollow(btElse);
+      if (Kw("except")) return StatementsFollow(btExcept);
       if (Kw("end")) { EndOfStatementBlock(); return true; }
       return false;
     case 'f':
       if (Kw("for")) { Found(btFor); return true; }
-      if (Kw("finally")) { Found(btFinally); StmFollows = true; return true; }
-      if (Kw("finalization")) { Found(btFinal); InBody = true; StmFollows = true; return true; }
-      if (Kw("function")) break;
-      return false;
+      if (Kw("finally")) return StatementsFollow(btFinally);
+      if (Kw("finalization")) return StatementPartFollows(btFinal);
+      return Kw("function") && AnonymousMethod();
     case 'i':
       if (Kw("if")) { Found(btIf); return true; }
       return false;
     case 'o':
-      if (Kw("of")) { StmFollows = true; return true; }
+      if (Kw("of")) { PascalState.StmFollows = true; return true; }
       if (Kw("on")) { Found(btOn); return true; }
       return false;
     case 'p':
-      if (Kw("procedure")) break;
-      return false;
+      return Kw("procedure") && AnonymousMethod();
     case 'r':
       if (Kw("repeat")) {
         FoundWith(btRepeat, flCompound);
-        StmFollows = true;
+        PascalState.StmFollows = true;
         return true;
       }
       return false;
     case 't':
-      if (Kw("then")) { Found(btThen); StmFollows = true; return true; }
-      if (Kw("try")) { Found(btTry); StmFollows = true; return true; }
-      return false;
+      if (Kw("then")) return StatementsFollow(btThen);
+      return Kw("try") && StatementsFollow(btTry);
     case 'u':
       if (Kw("until")) { Found(btUntil); return true; }
       return false;
@@ -333,120 +351,124 @@ bool StatementKeyword(char16_t c) {
     default:
       return false;
   }
-  // An anonymous method: the statement around it goes on after its body.
-  FoundWith(btProc, flAnonymProc);
-  InBody = false;
+}
+
+// "object", "operator" and the Objective-Pascal type words.
+bool ObjectWord() {
+  if (Kw("object")) {
+    if (PrevChar().toLower() != u'f') OpenTypeBody();
+    PascalState.SavedLast = None;
+    return true;
+  }
+  if (Kw("operator")) {
+    // As procedure headings: in the interface part a declaration, not a block.
+    if (PascalState.ImplPart && PascalState.ClassNesting == 0)
+      HeadingRule();
+    else
+      PascalState.SavedLast = None;
+    return true;
+  }
+  // Only a type declaration makes these words keywords; elsewhere they are names.
+  const char* objc = ObjcTypeWord();
+  if (!objc || PrevChar() != u'=') return false;
+  Kw(objc);
+  ObjcTypeRule();
   return true;
 }
 
-// Declaration mode: returns true when a keyword matched.
+// "implementation": leaves the interface view, and procedure headings open blocks again.
+void ImplementationPart() {
+  if (SubInterface) Found(btSubViewTmp);
+  PascalState.ImplPart = true;
+  Found(btDummy);
+  PascalState.SavedLast = None;
+}
+
+// "interface" and "dispinterface": a type with a body, or else the unit's interface part
+// with Kind.
+void InterfaceWord(tBlockTyp Kind) {
+  if (!InterfaceTypeRule()) Found(Kind);
+  PascalState.SavedLast = None;
+}
+
+// declaration-word -> "asm" | "begin" | "const" | "constructor" | "class" | "dispinterface"
+//                   | "destructor" | "end" | "external" | "function" | "finalization"
+//                   | "forward" | "implementation" | "initialization" | "interface"
+//                   | "library" | "object" | "operator" | objc-type | "program" | "procedure"
+//                   | "record" | "reference" "to" | "type" | "unit" | "uses" | "var"
+// In declaration mode, c is the word's first letter in lower case; returns true when a
+// keyword matched.
 bool DeclarationKeyword(char16_t c) {
   switch (c) {
     case 'a':
-      if (Kw("asm")) { Found(btAsm); StmFollows = true; return true; }
-      return false;
+      return Kw("asm") && StatementsFollow(btAsm);
     case 'b':
-      if (Kw("begin")) { Found(btBegin); InBody = true; StmFollows = true; return true; }
-      return false;
+      return Kw("begin") && StatementPartFollows(btBegin);
     case 'c':
       if (Kw("const")) return true;
       if (Kw("constructor")) {
-        if (ClassNesting == 0 && PrevChar() != u',') HeadingRule();
+        if (PascalState.ClassNesting == 0 && PrevChar() != u',') HeadingRule();
         return true;
       }
       if (Kw("class")) { ClassRule(); return true; }
       return false;
     case 'd':
-      if (Kw("dispinterface")) {
-        if (!InterfaceTypeRule()) Found(btDummy);
-        SavedLast = None;
-        return true;
-      }
-      if (Kw("destructor")) { if (ClassNesting == 0) HeadingRule(); return true; }
+      if (Kw("dispinterface")) { InterfaceWord(btDummy); return true; }
+      if (Kw("destructor")) { if (PascalState.ClassNesting == 0) HeadingRule(); return true; }
       return false;
     case 'e':
       if (Kw("end")) {
-        if (ClassNesting > 0)
-          --ClassNesting;
+        if (PascalState.ClassNesting > 0)
+          --PascalState.ClassNesting;
         else
           Found(btEnd);
         return true;
       }
       if (Kw("external")) {
-        if (CurBlock->Typ == btProc && ExternalIsDirective()) DeclOnly();
+        if (Builder.CurBlock->Typ == btProc && ExternalIsDirective()) DeclOnly();
         return true;
       }
       return false;
     case 'f':
       if (Kw("function")) { ProcedureRule(); return true; }
-      if (Kw("finalization")) { Found(btFinal); StmFollows = true; return true; }
+      if (Kw("finalization")) return StatementsFollow(btFinal);
       if (Kw("forward")) {
-        if (CurBlock->Typ == btProc && PrevChar() == u';' && CharAfter() == u';') DeclOnly();
+        if (Builder.CurBlock->Typ == btProc && PrevChar() == u';' && CharAfter() == u';')
+          DeclOnly();
         return true;
       }
       return false;
     case 'i':
-      if (Kw("implementation")) {
-        if (SubInterface) Found(btSubViewTmp);
-        ImplPart = true;
-        Found(btDummy);
-        SavedLast = None;
-        return true;
-      }
-      if (Kw("initialization")) { Found(btInitial); InBody = true; StmFollows = true; return true; }
-      if (Kw("interface")) {
-        if (!InterfaceTypeRule()) Found(SubInterface ? btSubViewFix : btDummy);
-        SavedLast = None;
-        return true;
-      }
+      if (Kw("implementation")) { ImplementationPart(); return true; }
+      if (Kw("initialization")) return StatementPartFollows(btInitial);
+      if (Kw("interface")) { InterfaceWord(SubInterface ? btSubViewFix : btDummy); return true; }
       return false;
     case 'l':
-      if (Kw("library")) { Found(btUnit); ImplPart = true; return true; }
+      if (Kw("library")) { Found(btUnit); PascalState.ImplPart = true; return true; }
       return false;
     case 'o':
-      if (Kw("object")) {
-        if (PrevChar().toLower() != u'f') OpenTypeBody();
-        SavedLast = None;
-        return true;
-      }
-      if (Kw("operator")) {
-        // As procedure headings: in the interface part a declaration, not a block.
-        if (ImplPart && ClassNesting == 0)
-          HeadingRule();
-        else
-          SavedLast = None;
-        return true;
-      }
-      // Only a type declaration makes these words keywords; elsewhere they are names.
-      if (const char* objc = ObjcTypeWord(); objc && PrevChar() == u'=') {
-        Kw(objc);
-        ObjcTypeRule();
-        return true;
-      }
-      return false;
+      return ObjectWord();
     case 'p':
-      if (Kw("program")) { Found(btUnit); ImplPart = true; return true; }
+      if (Kw("program")) { Found(btUnit); PascalState.ImplPart = true; return true; }
       if (Kw("procedure")) { ProcedureRule(); return true; }
       return false;
     case 'r':
       if (Kw("record")) { OpenTypeBody(); return true; }
       // "reference to": a method-reference type; a lone Reference is a name.
-      if (KeywordMatches("reference", 9) && NextWordIs(CharPos.sp + 9, QLatin1StringView("to"))) {
-        Kw("reference");
-        if (ImplPart) ReferenceRule();
-        return true;
-      }
-      return false;
+      if (!KeywordMatches("reference", 9) ||
+          !NextWordIs(ScanState.CharPos.sp + 9, QLatin1StringView("to")))
+        return false;
+      Kw("reference");
+      if (PascalState.ImplPart) ReferenceRule();
+      return true;
     case 't':
-      if (Kw("type")) {
-        // "= type helper for T" has a body, as record and class helpers have.
-        if (PrevChar() == u'=' && NextWordIs(CharPos.sp + 1, QLatin1StringView("helper")))
-          OpenTypeBody();
-        return true;
-      }
-      return false;
+      if (!Kw("type")) return false;
+      // "= type helper for T" has a body, as record and class helpers have.
+      if (PrevChar() == u'=' && NextWordIs(ScanState.CharPos.sp + 1, QLatin1StringView("helper")))
+        OpenTypeBody();
+      return true;
     case 'u':
-      if (Kw("unit")) { Found(btUnit); ImplPart = false; return true; }
+      if (Kw("unit")) { Found(btUnit); PascalState.ImplPart = false; return true; }
       return Kw("uses");
     case 'v':
       return Kw("var");
@@ -456,89 +478,88 @@ bool DeclarationKeyword(char16_t c) {
 }
 
 void WordTail() {
-  if (InIdent) MarkCode();
-  const int32_t col = CharPos.sp;
-  const bool restore = LastBlock == SavedLast;
+  if (ScanState.InIdent) MarkCode();
+  const int32_t col = ScanState.CharPos.sp;
+  const bool restore = Builder.LastBlock == PascalState.SavedLast;
   if (restore) {
-    StmPending = SavedPending;
-    CharPos.sp = SavedCol;
+    ScanState.StmPending = PascalState.SavedPending;
+    ScanState.CharPos.sp = PascalState.SavedCol;
   }
-  if (StmFollows) {
-    StmPending = true;
-  } else if (StmPending) {
-    FoundTyp(btDummy, CharPos.ze, CharPos.sp);
-    StmPending = false;
+  if (PascalState.StmFollows) {
+    ScanState.StmPending = true;
+  } else if (ScanState.StmPending) {
+    FoundTyp(btDummy, ScanState.CharPos.ze, ScanState.CharPos.sp);
+    ScanState.StmPending = false;
   }
-  if (restore) CharPos.sp = col;
-  ScanPos = CharPos;
+  if (restore) ScanState.CharPos.sp = col;
+  Builder.ScanPos = ScanState.CharPos;
   NextChar();
 }
 
 void Word() {
-  SavedLast = LastBlock;
-  SavedPending = StmPending;
-  SavedCol = CharPos.sp;
-  WordStart = CharPos;
-  const char16_t c = LowerChar(CurChar);
-  const bool matched = InBody ? StatementKeyword(c) : DeclarationKeyword(c);
-  if (!matched) InIdent = true;
-  if (!Stopped) WordTail();
+  PascalState.SavedLast = Builder.LastBlock;
+  PascalState.SavedPending = ScanState.StmPending;
+  PascalState.SavedCol = ScanState.CharPos.sp;
+  PascalState.WordStart = ScanState.CharPos;
+  const char16_t c = LowerChar(ScanState.CurChar);
+  const bool matched = PascalState.InBody ? StatementKeyword(c) : DeclarationKeyword(c);
+  if (!matched) ScanState.InIdent = true;
+  if (!PascalState.Stopped) WordTail();
 }
 
 void CharTail() {
-  if (StmFollows) {
-    StmPending = true;
-  } else if (StmPending) {
-    StmPending = false;
-    FoundTyp(btDummy, TokStart.ze, TokStart.sp);
+  if (PascalState.StmFollows) {
+    ScanState.StmPending = true;
+  } else if (ScanState.StmPending) {
+    ScanState.StmPending = false;
+    FoundTyp(btDummy, PascalState.TokStart.ze, PascalState.TokStart.sp);
   }
-  ScanPos = CharPos;
+  Builder.ScanPos = ScanState.CharPos;
   NextChar();
 }
 
 void MarkCommentLines() {
-  for (int32_t ze = TokStart.ze; ze <= CharPos.ze; ++ze) SetContent(ze, 2);
+  for (int32_t ze = PascalState.TokStart.ze; ze <= ScanState.CharPos.ze; ++ze)
+    SetContent(ze, ContentComment);
 }
 
 // {$mode objfpc} and {$mode fpc} let brace comments nest, as that compiler reads them; any
 // other mode, and a source without the directive, ends a comment at its first "}".
 void NoteModeDirective() {
-  tLookAhead ahead(CharPos.sp + 1);
+  tLookAhead ahead(ScanState.CharPos.sp + 1);
   if (!ahead.At(u'$')) return;
   tLookAhead word(ahead.Column() + 1);
   if (!word.Word(QLatin1StringView("mode"))) return;
   word.SkipBlanks();
-  NestedComments = word.Word(QLatin1StringView("objfpc")) || word.Word(QLatin1StringView("fpc"));
+  PascalState.NestedComments =
+      word.Word(QLatin1StringView("objfpc")) || word.Word(QLatin1StringView("fpc"));
 }
 
 void BraceComment() {
-  InComment = true;
-  SetArt(artComment, CharPos);
+  ScanState.InComment = true;
+  SetArt(artComment, ScanState.CharPos);
   NoteModeDirective();
   int32_t depth = 1;
   do {
-    NextChar();
-    RequireNotEot("brace comment", TokStart);
-    if (CurChar == u'}')
+    NextCharInside("brace comment", PascalState.TokStart);
+    if (ScanState.CurChar == u'}')
       --depth;
-    else if (CurChar == u'{' && NestedComments)
+    else if (ScanState.CurChar == u'{' && PascalState.NestedComments)
       ++depth;
   } while (depth > 0);
   MarkCommentLines();
-  InComment = false;
+  ScanState.InComment = false;
 }
 
 void ParenStarComment() {
-  InComment = true;
-  SetArt(artComment, CharPos);
+  ScanState.InComment = true;
+  SetArt(artComment, ScanState.CharPos);
   NextChar();
-  do {
-    NextChar();
-    RequireNotEot("(* comment", TokStart);
-  } while (!(CurChar == u'*' && NextIs(u')')));
+  do NextCharInside("(* comment", PascalState.TokStart);
+  while (!(ScanState.CurChar == u'*' && NextIs(u')')));
   MarkCommentLines();
   NextChar();
-  InComment = false;
+  ScanState.InComment = false;
 }
 
 bool IsOpenerForComment(pBlockInfo B) {
@@ -551,18 +572,18 @@ bool IsOpenerForComment(pBlockInfo B) {
 }
 
 void LineComment() {
-  const bool firstOnLine =
-      SourceDoc.LineInfo[size_t(TokStart.ze)].NonBlank1 == TokStart.sp;
-  StmFound = firstOnLine;
-  if (ScanPos.ze == CharPos.ze || LastBlock->Typ == btIf) {
-    if (IsOpenerForComment(LastBlock)) FoundTyp(btDummy, TokStart.ze, TokStart.sp);
+  const tSourcePos at = PascalState.TokStart;
+  const bool firstOnLine = SourceDoc.LineInfo[size_t(at.ze)].NonBlank1 == at.sp;
+  Builder.StmFound = firstOnLine;
+  if (Builder.ScanPos.ze == ScanState.CharPos.ze || Builder.LastBlock->Typ == btIf) {
+    if (IsOpenerForComment(Builder.LastBlock)) FoundTyp(btDummy, at.ze, at.sp);
   } else {
-    FoundTyp(firstOnLine ? btComment : btDummyAbs, TokStart.ze, TokStart.sp);
+    FoundTyp(firstOnLine ? btComment : btDummyAbs, at.ze, at.sp);
   }
-  SetArt(artComment, CharPos);
-  SetColumn(int32_t(SourceDoc.Lines[CharPos.ze].size()) - 1);
-  SetContent(CharPos.ze, 2 | 4);
-  ScanPos = CharPos;
+  SetArt(artComment, ScanState.CharPos);
+  SetColumn(int32_t(SourceDoc.Lines[ScanState.CharPos.ze].size()) - 1);
+  SetContent(ScanState.CharPos.ze, ContentComment | ContentLineComment);
+  Builder.ScanPos = ScanState.CharPos;
   NextLine();
 }
 
@@ -590,7 +611,8 @@ tDigitTest DigitsAfter(QChar First) {
 // A number ends where its digits end, so a keyword written right after it (8then) is read
 // as one. Returns the column of its last character; From is its first.
 int32_t NumberEnd(int32_t From) {
-  using ScanDetail::LineData, ScanDetail::LineLen;
+  const QChar* const LineData = ScanState.LineData;
+  const int32_t LineLen = ScanState.LineLen;
   int32_t i = From + 1;
   const auto skip = [&](auto isDigit) {
     while (i < LineLen && isDigit(LineData[i])) ++i;
@@ -617,36 +639,37 @@ int32_t NumberEnd(int32_t From) {
 
 // The "$", "&" or "%" at the current character starts a number: a digit of its base follows.
 bool StartsPrefixedNumber() {
-  return CharPos.sp + 1 < ScanDetail::LineLen &&
-         DigitsAfter(CurChar)(ScanDetail::LineData[CharPos.sp + 1]);
+  return ScanState.CharPos.sp + 1 < ScanState.LineLen &&
+         DigitsAfter(ScanState.CurChar)(ScanState.LineData[ScanState.CharPos.sp + 1]);
 }
 
 void ReadNumber() {
   MarkCode();
-  SetColumn(NumberEnd(CharPos.sp));
+  SetColumn(NumberEnd(ScanState.CharPos.sp));
 }
 
 // A run of at least three apostrophes, an odd number, with nothing after it on its line
 // opens a string of many lines (Delphi); its length, else 0.
 int32_t MultiLineQuotes() {
-  using ScanDetail::LineData, ScanDetail::LineLen;
-  int32_t i = CharPos.sp;
+  const QChar* const LineData = ScanState.LineData;
+  const int32_t LineLen = ScanState.LineLen;
+  int32_t i = ScanState.CharPos.sp;
   while (i < LineLen && LineData[i] == u'\'') ++i;
-  const int32_t n = i - CharPos.sp;
+  const int32_t n = i - ScanState.CharPos.sp;
   while (i < LineLen && IsBlank(LineData[i])) ++i;
   return n >= 3 && n % 2 == 1 && i == LineLen ? n : 0;
 }
 
 // The string of many lines ends at the first line that begins with as many apostrophes.
 void SkipMultiLineString(int32_t Quotes) {
-  SetColumn(CharPos.sp + Quotes - 1);
+  SetColumn(ScanState.CharPos.sp + Quotes - 1);
   for (;;) {
-    NextChar();
-    RequireNotEot("string of many lines", TokStart);
-    if (CharPos.sp != SourceDoc.LineInfo[size_t(CharPos.ze)].NonBlank1) continue;
-    const QStringView rest = QStringView(SourceDoc.Lines[CharPos.ze]).mid(CharPos.sp);
+    NextCharInside("string of many lines", PascalState.TokStart);
+    const tSourcePos at = ScanState.CharPos;
+    if (at.sp != SourceDoc.LineInfo[size_t(at.ze)].NonBlank1) continue;
+    const QStringView rest = QStringView(SourceDoc.Lines[at.ze]).mid(at.sp);
     if (rest.size() >= Quotes && rest.first(Quotes).count(u'\'') == Quotes) {
-      SetColumn(CharPos.sp + Quotes - 1);
+      SetColumn(ScanState.CharPos.sp + Quotes - 1);
       return;
     }
   }
@@ -656,8 +679,9 @@ void SkipMultiLineString(int32_t Quotes) {
 // A string ends at the end of its line at the latest, so that one stray quote does not
 // turn the rest of the text inside out.
 void SkipQuoted(char16_t Quote) {
-  using ScanDetail::LineData, ScanDetail::LineLen;
-  int32_t i = CharPos.sp + 1;
+  const QChar* const LineData = ScanState.LineData;
+  const int32_t LineLen = ScanState.LineLen;
+  int32_t i = ScanState.CharPos.sp + 1;
   for (; i < LineLen; ++i) {
     const char16_t c = LineData[i].unicode();
     if (c == EotMark) break;  // ends the text here, as it does everywhere
@@ -670,52 +694,86 @@ void SkipQuoted(char16_t Quote) {
   SetColumn(i);
 }
 
+// An identifier that starts with "_" or a digit beyond ASCII: the identifier loop reads on.
+void IdentifierStart() {
+  ScanState.InIdent = true;
+  SetArt(artStatement, ScanState.CharPos);
+  if (ScanState.StmPending) {
+    FoundTyp(btDummy, ScanState.CharPos.ze, ScanState.CharPos.sp);
+    ScanState.StmPending = false;
+  }
+  Builder.ScanPos = ScanState.CharPos;
+  NextChar();
+}
+
+// A number after "$", "%" or "&"; else the character alone is code. Returns false then.
+bool PrefixedNumberOrCode() {
+  if (StartsPrefixedNumber()) {
+    ReadNumber();
+    return true;
+  }
+  MarkCode();
+  return false;
+}
+
+void StringLiteral() {
+  MarkCode();
+  if (const int32_t quotes = MultiLineQuotes())
+    SkipMultiLineString(quotes);
+  else
+    SkipQuoted(u'\'');
+}
+
+void Semicolon() {
+  MarkCode();
+  Builder.ScanPos = ScanState.CharPos;
+  if (PascalState.InBody) {
+    PascalState.StmFollows = true;
+    FoundTyp(btSemi, ScanState.CharPos.ze, ScanState.CharPos.sp);
+  }
+}
+
+// "@@label" inside an asm block is a name; returns true then, with the scan behind the "@"s.
+bool AsmLabel() {
+  MarkCode();
+  if (!Builder.LastBlock->Prev || Builder.LastBlock->Prev->Typ != btAsm) return false;
+  while (ScanState.CurChar == u'@') NextChar();
+  ScanState.InIdent = true;
+  return true;
+}
+
+// char-token -> blanks | number | "$" | "%" | "&" [name] | string | "(*" comment "*)"
+//             | "{" comment "}" | "//" comment | ":" | ";" | "@" | other character
+// Every token but blanks, a line comment and an asm label ends in the tail, which starts a
+// statement where one is pending.
 void CharToken() {
-  const QChar ch = CurChar;
+  const QChar ch = ScanState.CurChar;
   if (ch == u'_' || (ch.unicode() >= 128 && ch.isDigit())) {
-    InIdent = true;
-    SetArt(artStatement, CharPos);
-    if (StmPending) {
-      FoundTyp(btDummy, CharPos.ze, CharPos.sp);
-      StmPending = false;
-    }
-    ScanPos = CharPos;
-    NextChar();
+    IdentifierStart();
     return;
   }
-  TokStart = CharPos;
+  PascalState.TokStart = ScanState.CharPos;
   switch (ch.unicode()) {
     case u' ': case u'\t':
       NextChar();
-      while (CurChar == u' ') NextChar();
+      while (ScanState.CurChar == u' ') NextChar();
       return;
     case u'0': case u'1': case u'2': case u'3': case u'4':
     case u'5': case u'6': case u'7': case u'8': case u'9':
       ReadNumber();
       break;
     case u'$': case u'%':
-      if (StartsPrefixedNumber())
-        ReadNumber();
-      else
-        MarkCode();
+      PrefixedNumberOrCode();
       break;
     case u'"':
       SkipQuoted(u'"');
       break;
     case u'&':
-      if (StartsPrefixedNumber()) {
-        ReadNumber();
-      } else {
-        MarkCode();
-        InIdent = true;  // an escaped identifier such as &begin is no keyword
-      }
+      // an escaped identifier such as &begin is no keyword
+      if (!PrefixedNumberOrCode()) ScanState.InIdent = true;
       break;
     case u'\'':
-      MarkCode();
-      if (const int32_t quotes = MultiLineQuotes())
-        SkipMultiLineString(quotes);
-      else
-        SkipQuoted(u'\'');
+      StringLiteral();
       break;
     case u'(':
       if (NextIs(u'*'))
@@ -732,23 +790,13 @@ void CharToken() {
       break;
     case u':':
       MarkCode();
-      if (InBody && LastBlock->Typ == btCaseSel) StmFollows = true;
+      if (PascalState.InBody && Builder.LastBlock->Typ == btCaseSel) PascalState.StmFollows = true;
       break;
     case u';':
-      MarkCode();
-      ScanPos = CharPos;
-      if (InBody) {
-        StmFollows = true;
-        FoundTyp(btSemi, CharPos.ze, CharPos.sp);
-      }
+      Semicolon();
       break;
     case u'@':
-      MarkCode();
-      if (LastBlock->Prev && LastBlock->Prev->Typ == btAsm) {
-        while (CurChar == u'@') NextChar();
-        InIdent = true;
-        return;
-      }
+      if (AsmLabel()) return;
       break;
     case u'{':
       BraceComment();
@@ -761,19 +809,19 @@ void CharToken() {
 }
 
 void MainLoop() {
-  while (!AtEot() && !Stopped) {
-    if (InIdent) {
-      SetContent(CharPos.ze, 1);
-      while (IsIdentChar(CurChar)) {
-        ScanPos = CharPos;
+  while (!AtEot() && !PascalState.Stopped) {
+    if (ScanState.InIdent) {
+      SetContent(ScanState.CharPos.ze, 1);
+      while (IsIdentChar(ScanState.CurChar)) {
+        Builder.ScanPos = ScanState.CharPos;
         NextChar();
       }
-      InIdent = false;
+      ScanState.InIdent = false;
       continue;
     }
-    StmFollows = false;
-    StmFound = true;
-    if (IsAsciiLetter(CurChar))
+    PascalState.StmFollows = false;
+    Builder.StmFound = true;
+    if (IsAsciiLetter(ScanState.CurChar))
       Word();
     else
       CharToken();
@@ -784,47 +832,40 @@ void EndOfText() {
   FoundTyp(btClose, 0, 0);
   // A restricted parse that ran to the end of the text stands one past the last line.
   if (SourceDoc.StartLine != 0)
-    SourceDoc.EndLine = std::min(CharPos.ze, int32_t(SourceDoc.Lines.size()) - 1);
-  CharPos.ze = MaxInt;
-  SetArt(artUnknown, CharPos);
+    SourceDoc.EndLine = std::min(ScanState.CharPos.ze, int32_t(SourceDoc.Lines.size()) - 1);
+  ScanState.CharPos.ze = MaxInt;
+  SetArt(artUnknown, ScanState.CharPos);
 }
 
 // What the parse knew of a failure: the builder's or the scanner's reason, and a type body
 // still open, which keeps every "end" after it from closing anything but type bodies.
 QString FailureReason(const std::exception& e) {
   QString reason = QString::fromStdString(e.what());
-  if (ClassNesting == 1)
-    reason += QStringLiteral("; the type body from %1 is still open").arg(PosText(TypeBodyFrom));
-  else if (ClassNesting > 1)
+  if (PascalState.ClassNesting == 1)
+    reason += QStringLiteral("; the type body from %1 is still open")
+                  .arg(PosText(PascalState.TypeBodyFrom));
+  else if (PascalState.ClassNesting > 1)
     reason += QStringLiteral("; %1 type bodies are still open, the outermost from %2")
-                  .arg(ClassNesting)
-                  .arg(PosText(TypeBodyFrom));
+                  .arg(PascalState.ClassNesting)
+                  .arg(PosText(PascalState.TypeBodyFrom));
   return reason;
+}
+
+// unit -> the text of the unit, program or library, or of the one procedure asked for.
+void ParseUnit() {
+  PascalState = {};
+  InitScan(SourceDoc.Proc.toLower());
+  Builder.ScanPos = ScanState.CharPos;
+  if (ScanState.CurChar == u'/') Builder.ScanPos.ze -= 1;
+  ScanState.StmPending = true;
+  MainLoop();
+  EndOfText();
+}
+
+EFatal ParsePascalError(const std::exception* Cause) {
+  return ParserError(PascalState.ClassNesting, Cause ? FailureReason(*Cause) : QString());
 }
 
 }  // namespace
 
-void ParsePascalOrThrow() {
-  BeginParse();
-  ClassNesting = 0;
-  try {
-    InitScan(SourceDoc.Proc.toLower());
-    ScanPos = CharPos;
-    if (CurChar == u'/') ScanPos.ze -= 1;
-    ClassPrefix = {};
-    StmPending = true;
-    InBody = false;
-    ImplPart = true;
-    Stopped = false;
-    NestedComments = false;
-    MainLoop();
-    EndOfText();
-  } catch (const EFatal&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw ParserError(ClassNesting, FailureReason(e));
-  } catch (...) {
-    throw ParserError(ClassNesting, QString());
-  }
-}
-
+void ParsePascalOrThrow() { GuardedParse(ParseUnit, ParsePascalError); }

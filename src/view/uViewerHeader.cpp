@@ -1,42 +1,6 @@
+// The header text reads only the source and the block records, so the model holds it: the
+// tree builder sets the headers of the views it makes without reaching up into the view.
+#include "model/uViewHeader.h"
 #include "view/uViewer.h"
 
-namespace TViewer {
-
-static constexpr qsizetype MaxGatheredHead = 4096;
-
-static QString LineAt(int32_t ze) {
-  return ze >= 0 && ze < SourceDoc.Lines.size() ? SourceDoc.Lines[ze] : QString();
-}
-
-void SetHeader(pBlockInfo V) {
-  pBlockInfo F = V->Sub;
-  QString S = LineAt(V->TxtStart.ze).mid(V->TxtStart.sp);
-  if (F && F->Typ == btProc) {
-    // Gather following lines until the head's ")" or ";" shows. Without one (at the end of
-    // the text, or in text that is no heading) the header is what was gathered; the bound
-    // keeps a parse linear when many such heads stand before a long tail.
-    int32_t ze = V->TxtStart.ze;
-    qsizetype cut = -1;
-    auto findCut = [&S](qsizetype from) {
-      for (qsizetype i = from; i < S.size(); ++i)
-        if (S[i] == u')' || S[i] == u';') return i;
-      return qsizetype(-1);
-    };
-    cut = findCut(0);
-    while (cut < 0 && S.size() < MaxGatheredHead && ++ze < SourceDoc.Lines.size()) {
-      const qsizetype from = S.size();
-      S += SourceDoc.Lines[ze];
-      cut = findCut(from);
-    }
-    if (cut >= 0) S.truncate(cut + 1);
-  } else if (F && F->Sub && F->Sub->TxtStart.ze == F->TxtStart.ze &&
-             (F->Typ == btOn || F->Typ == btIf || F->Typ == btFor || F->Typ == btWhile ||
-              F->Typ == btWith || F->Typ == btCase || F->Typ == btCaseSel)) {
-    const int32_t keep = F->Sub->TxtStart.sp - F->TxtStart.sp;
-    S.truncate(std::max(0, keep));
-    while (!S.isEmpty() && S.back() == u' ') S.chop(1);
-  }
-  V->SubInfo.Header = S;
-}
-
-}  // namespace TViewer
+void TViewer::SetHeader(pBlockInfo V) { SetViewHeader(V); }

@@ -10,9 +10,7 @@ namespace {
 void NewParse(const QString& Text = QStringLiteral("procedure P;\nbegin\nend;")) {
   TestKit::SetSource(Text);
   TBlock::Clear();
-  TBlock::NewTree();
-  ScanPos = {0, 0};
-  StmFound = false;
+  TBlock::NewTree();  // starts the builder afresh
 }
 
 TEST(Builder, InvalidFoundKindsShowAMessageAndChangeNothing) {
@@ -20,14 +18,14 @@ TEST(Builder, InvalidFoundKindsShowAMessageAndChangeNothing) {
     SCOPED_TRACE(TBlock::TypName(t).toStdString());
     NewParse();
     FoundTyp(btDummy, 0, 0);
-    const pBlockInfo cur = CurBlock, last = LastBlock;
+    const pBlockInfo cur = Builder.CurBlock, last = Builder.LastBlock;
     const uint32_t count = TBlock::Count();
     TestKit::MessageCapture messages;
     FoundTyp(t, 1, 0);
     EXPECT_EQ(messages.Messages, QStringList{QStringLiteral("Error in Found-Type ")});
     EXPECT_EQ(TBlock::Count(), count);
-    EXPECT_EQ(CurBlock, cur);
-    EXPECT_EQ(LastBlock, last);
+    EXPECT_EQ(Builder.CurBlock, cur);
+    EXPECT_EQ(Builder.LastBlock, last);
     EXPECT_EQ(last->Typ, btDummy);
   }
 }
@@ -36,9 +34,9 @@ TEST(Builder, SemicolonAtRootLevelStopsAtTheRoot) {
   NewParse();
   FoundTyp(btStm, 0, 0);
   FoundTyp(btSemi, 0, 5);
-  EXPECT_EQ(CurBlock, TBlock::BlockByNr(0));
+  EXPECT_EQ(Builder.CurBlock, TBlock::BlockByNr(0));
   FoundTyp(btSemi, 0, 6);
-  EXPECT_EQ(CurBlock, TBlock::BlockByNr(0));
+  EXPECT_EQ(Builder.CurBlock, TBlock::BlockByNr(0));
 }
 
 TEST(Builder, ClosingTheRootIsAStructureFailure) {
@@ -50,53 +48,54 @@ TEST(Builder, ClosingTheRootIsAStructureFailure) {
 TEST(Builder, AWaitingPlaceholderTakesTheNextKind) {
   NewParse();
   FoundTyp(btDummy, 0, 0);
-  const pBlockInfo placeholder = LastBlock;
+  const pBlockInfo placeholder = Builder.LastBlock;
   ASSERT_EQ(placeholder->Typ, btDummy);
-  StmFound = false;  // no text followed it
+  Builder.StmFound = false;  // no text followed it
   const uint32_t count = TBlock::Count();
   FoundTyp(btIf, 0, 0);
   EXPECT_EQ(TBlock::Count(), count) << "no record is added";
-  EXPECT_EQ(CurBlock, placeholder);
+  EXPECT_EQ(Builder.CurBlock, placeholder);
   EXPECT_EQ(placeholder->Typ, btIf);
 
   // A kind that needs a flag on a block that was not created is a structure failure.
   NewParse();
   FoundTyp(btDummy, 0, 0);
-  StmFound = false;
+  Builder.StmFound = false;
   EXPECT_THROW(FoundTyp(btBegin, 0, 0), EStructure);
 }
 
 TEST(Builder, APlaceholderLeftBehindByACloseBecomesAStatement) {
   NewParse(QStringLiteral("begin\n  a; // c\n\n$x\nend"));
   FoundTyp(btBegin, 0, 0);
-  const pBlockInfo begin = CurBlock;
-  ScanPos = {0, 4};
+  const pBlockInfo begin = Builder.CurBlock;
+  Builder.ScanPos = {0, 4};
   FoundTyp(btDummy, 1, 2);
-  const pBlockInfo first = LastBlock;
-  ScanPos = {1, 3};
+  const pBlockInfo first = Builder.LastBlock;
+  Builder.ScanPos = {1, 3};
   FoundTyp(btSemi, 1, 3);
-  ASSERT_EQ(CurBlock, begin);
-  StmFound = false;  // as a line comment behind the statement leaves it
+  ASSERT_EQ(Builder.CurBlock, begin);
+  Builder.StmFound = false;  // as a line comment behind the statement leaves it
   FoundTyp(btDummy, 3, 0);
   EXPECT_EQ(begin->Typ, btBegin) << "the enclosing block keeps its kind";
   EXPECT_EQ(first->Typ, btStm);
   EXPECT_EQ(first->TxtEnde, (tSourcePos{1, 3}));
-  EXPECT_EQ(LastBlock->Typ, btDummy);
-  EXPECT_EQ(LastBlock->Prev, begin);
-  EXPECT_EQ(first->Next, LastBlock);
+  EXPECT_EQ(Builder.LastBlock->Typ, btDummy);
+  EXPECT_EQ(Builder.LastBlock->Prev, begin);
+  EXPECT_EQ(first->Next, Builder.LastBlock);
 }
 
 TEST(Builder, BeginDirectlyAfterBeginIsMarked) {
   NewParse();
   FoundTyp(btBegin, 0, 0);
-  const pBlockInfo outer = LastBlock;
+  const pBlockInfo outer = Builder.LastBlock;
   FoundTyp(btBegin, 1, 0);
   EXPECT_TRUE(outer->Flags.has(flDoubleBegin));
-  EXPECT_FALSE(LastBlock->Flags.has(flDoubleBegin));
-  EXPECT_TRUE(LastBlock->Flags.has(flCompound));
+  EXPECT_FALSE(Builder.LastBlock->Flags.has(flDoubleBegin));
+  EXPECT_TRUE(Builder.LastBlock->Flags.has(flCompound));
   FoundTyp(btStm, 2, 0);
   FoundTyp(btBegin, 3, 0);
-  EXPECT_FALSE(LastBlock->Flags.has(flDoubleBegin)) << "only a begin right after a begin";
+  EXPECT_FALSE(Builder.LastBlock->Flags.has(flDoubleBegin))
+      << "only a begin right after a begin";
 }
 
 TEST(Builder, ProcedureGetsItsSubViewOnlyAfterBlockTwo) {
@@ -108,11 +107,11 @@ TEST(Builder, ProcedureGetsItsSubViewOnlyAfterBlockTwo) {
     SCOPED_TRACE(c.Before);
     NewParse();
     for (int i = 0; i < c.Before; ++i) FoundTyp(btStm, 0, 0);
-    ASSERT_EQ(LastBlock->Nr, uint32_t(c.Before));
+    ASSERT_EQ(Builder.LastBlock->Nr, uint32_t(c.Before));
     FoundTyp(btProc, 0, 0);
-    ASSERT_EQ(CurBlock->Typ, btProc);
-    EXPECT_TRUE(CurBlock->Flags.has(flCompound));
-    const pBlockInfo parent = CurBlock->Prev;
+    ASSERT_EQ(Builder.CurBlock->Typ, btProc);
+    EXPECT_TRUE(Builder.CurBlock->Flags.has(flCompound));
+    const pBlockInfo parent = Builder.CurBlock->Prev;
     EXPECT_EQ(parent->Typ == btSubViewFix, c.View);
     if (c.View) {
       EXPECT_TRUE(parent->Flags.has(fl_AutoSubFix));
@@ -125,18 +124,18 @@ TEST(Builder, IfClosedWithoutElseGetsAnEmptyElse) {
   NewParse(QStringLiteral("if a then\n  b;"));
   FoundTyp(btBegin, 0, 0);
   FoundTyp(btIf, 0, 0);
-  const pBlockInfo ifBlock = LastBlock;
-  ScanPos = {0, 3};
+  const pBlockInfo ifBlock = Builder.LastBlock;
+  Builder.ScanPos = {0, 3};
   FoundTyp(btThen, 0, 5);
   FoundTyp(btDummy, 1, 2);
-  ScanPos = {1, 3};
-  StmFound = true;
+  Builder.ScanPos = {1, 3};
+  Builder.StmFound = true;
   FoundTyp(btSemi, 1, 3);
   EXPECT_TRUE(ifBlock->Flags.has(flEmptyElse));
   const pBlockInfo elseBlock = TBlock::LastSub(ifBlock);
   EXPECT_EQ(elseBlock->Typ, btElse);
   EXPECT_EQ(elseBlock->TxtStart, (tSourcePos{1, 3})) << "placed at the end of the text so far";
-  EXPECT_EQ(CurBlock->Typ, btBegin);
+  EXPECT_EQ(Builder.CurBlock->Typ, btBegin);
 }
 
 }  // namespace

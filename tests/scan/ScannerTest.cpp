@@ -110,20 +110,20 @@ TEST(MatchKeyword, RecognisesAWholeWordInAnyCase) {
     SCOPED_TRACE(c.Line);
     StartScan(QString::fromUtf8(c.Line));
     SetColumn(c.Column);
-    StmPending = true;
+    ScanState.StmPending = true;
     const int32_t runs = TextRunCount;
     EXPECT_EQ(MatchKeyword("begin"), c.Matches);
     if (c.Matches) {
-      EXPECT_EQ(CharPos.sp, c.Column + 4) << "on the keyword's last character";
-      EXPECT_FALSE(InIdent);
-      EXPECT_FALSE(StmPending);
+      EXPECT_EQ(ScanState.CharPos.sp, c.Column + 4) << "on the keyword's last character";
+      EXPECT_FALSE(ScanState.InIdent);
+      EXPECT_FALSE(ScanState.StmPending);
       ASSERT_EQ(TextRunCount, runs + 1);
       EXPECT_EQ(TextRuns[size_t(runs)].Pos, (tSourcePos{0, c.Column}));
       EXPECT_EQ(TextRuns[size_t(TextRunCount)].Art, artKeyword);
     } else {
-      EXPECT_EQ(CharPos.sp, c.Column) << "nothing moves";
-      EXPECT_TRUE(InIdent) << "the word is read as an identifier";
-      EXPECT_TRUE(StmPending);
+      EXPECT_EQ(ScanState.CharPos.sp, c.Column) << "nothing moves";
+      EXPECT_TRUE(ScanState.InIdent) << "the word is read as an identifier";
+      EXPECT_TRUE(ScanState.StmPending);
       EXPECT_EQ(TextRunCount, runs);
     }
   }
@@ -131,31 +131,33 @@ TEST(MatchKeyword, RecognisesAWholeWordInAnyCase) {
 
 TEST(NextChar, AnIdentifierAtLineEndMeetsEolBlank) {
   StartScan(QStringLiteral("ab\n  cd"));
-  InIdent = true;
+  ScanState.InIdent = true;
   NextChar();
-  EXPECT_EQ(CurChar, u'b');
+  EXPECT_EQ(ScanState.CurChar, u'b');
   NextChar();
   EXPECT_TRUE(AtEolBlank());
-  EXPECT_EQ(CharPos, (tSourcePos{0, 2})) << "column = line length";
-  EXPECT_EQ(CurChar, EolBlank);
+  EXPECT_EQ(ScanState.CharPos, (tSourcePos{0, 2})) << "column = line length";
+  EXPECT_EQ(ScanState.CurChar, EolBlank);
   NextChar();
-  EXPECT_EQ(CharPos, (tSourcePos{1, 2}));
-  EXPECT_EQ(CurChar, u'c');
-  EXPECT_FALSE(InIdent) << "a line start ends the identifier";
+  EXPECT_EQ(ScanState.CharPos, (tSourcePos{1, 2}));
+  EXPECT_EQ(ScanState.CurChar, u'c');
+  EXPECT_FALSE(ScanState.InIdent) << "a line start ends the identifier";
 
   StartScan(QStringLiteral("ab\ncd"));
   NextChar();
   NextChar();
-  EXPECT_EQ(CharPos, (tSourcePos{1, 0})) << "outside an identifier the next line follows";
+  EXPECT_EQ(ScanState.CharPos, (tSourcePos{1, 0}))
+      << "outside an identifier the next line follows";
 }
 
 TEST(NextChar, NeverMovesPastTheEndAndAFormFeedEndsTheText) {
   StartScan(QStringLiteral("a"));
   NextChar();
   EXPECT_TRUE(AtEot());
-  EXPECT_EQ(CharPos, (tSourcePos{1, 0})) << "one past the last line, column unchanged";
+  EXPECT_EQ(ScanState.CharPos, (tSourcePos{1, 0}))
+      << "one past the last line, column unchanged";
   NextChar();
-  EXPECT_EQ(CharPos, (tSourcePos{1, 0}));
+  EXPECT_EQ(ScanState.CharPos, (tSourcePos{1, 0}));
 
   const QString dump = Parse(QStringLiteral("begin\n  a;\f b;\n  c;\nend"));
   EXPECT_EQ(dump.count(QStringLiteral("btStm")), 1) << dump.toStdString();
@@ -164,16 +166,15 @@ TEST(NextChar, NeverMovesPastTheEndAndAFormFeedEndsTheText) {
 
 TEST(NextLine, BlankLinesSetStmPendingExceptInsideAnIfCondition) {
   StartScan(QStringLiteral("a\n\nb\n\nc"));
-  StmPending = false;
+  ScanState.StmPending = false;
   NextLine();
-  EXPECT_EQ(CharPos.ze, 2);
-  EXPECT_TRUE(StmPending);
-  StmPending = false;
-  CurBlock->Typ = btIf;  // the root stands in for an open if
+  EXPECT_EQ(ScanState.CharPos.ze, 2);
+  EXPECT_TRUE(ScanState.StmPending);
+  ScanState.StmPending = false;
+  Builder.CurBlock->Typ = btIf;  // the root stands in for an open if
   NextLine();
-  EXPECT_EQ(CharPos.ze, 4);
-  EXPECT_FALSE(StmPending);
-  CurBlock->Typ = btMain;
+  EXPECT_EQ(ScanState.CharPos.ze, 4);
+  EXPECT_FALSE(ScanState.StmPending);
 }
 
 TEST(FindProcLine, FindsTheNameAfterAProcedureKeyword) {

@@ -1,0 +1,27 @@
+# cmake -DSRC=<src folder> -P CheckLayers.cmake: fails when a file of a lower layer includes
+# a header of a layer above it. The build's include roots already refuse such an include;
+# this catches one that reaches the folder by a relative path, and a build that loses its
+# roots.
+cmake_minimum_required(VERSION 3.25)
+set(allowed_model model)
+set(allowed_scan model scan)
+set(allowed_view model scan view)
+set(allowed_settings model settings)
+set(failures "")
+foreach(layer model scan view settings)
+  file(GLOB files ${SRC}/${layer}/*.h ${SRC}/${layer}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^#include \"")
+    foreach(line ${includes})
+      if(line MATCHES "^#include \"(\\.\\./)*([A-Za-z_]+)/")
+        if(NOT CMAKE_MATCH_2 IN_LIST allowed_${layer})
+          list(APPEND failures "${file}: ${line}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "Includes that reach up a layer:\n${text}")
+endif()

@@ -1,0 +1,57 @@
+// The header text of a view, from the source and the view's first blocks alone.
+#include "TestKit.h"
+
+#include "model/uBlock.h"
+#include "model/uViewHeader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ViewHeader, ComesFromTheSourceByTheKindOfTheFirstFoldedBlock) {
+  struct {
+    const char* Name;
+    const char* Text;
+    tBlockTyp First;     // the view's first child, which starts where the view does
+    tSourcePos Child;    // the start of that block's first child; (-1, 0) for none
+    const char* Header;
+  } const cases[] = {
+      {"a parameter list over two lines ends at its first \";\"",
+       "procedure P(a: Integer;\n  b: Integer);", btProc, {-1, 0}, "procedure P(a: Integer;"},
+      {"a heading without comment behind its \";\"",
+       "procedure P; // does p", btProc, {-1, 0}, "procedure P;"},
+      {"a heading without \")\" or \";\" gathers the lines below",
+       "procedure P\n(a)\nbegin", btProc, {-1, 0}, "procedure P(a)"},
+      {"a heading the text ends in is what was gathered",
+       "procedure P\nx", btProc, {-1, 0}, "procedure Px"},
+      {"a loop head up to its same-line body, without the blank",
+       "  for i := 1 to 2 do x := i;", btFor, {0, 21}, "for i := 1 to 2 do"},
+      {"a loop whose body starts below keeps the rest of its line",
+       "  while a do \n    x;", btWhile, {1, 4}, "while a do "},
+      {"a plain statement keeps the rest of its line, trailing blanks too",
+       "  x := 1;  ", btStm, {-1, 0}, "x := 1;  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestKit::SetSource(QString::fromLatin1(c.Text));
+    TBlock::Clear();
+    TBlock::NewTree();
+    int32_t indent = 0;
+    while (SourceDoc.Lines[0][indent] == u' ') ++indent;
+    const tSourcePos start{0, indent};
+    const pBlockInfo V = TBlock::NewBlock();
+    V->Typ = btSubViewFix;
+    V->TxtStart = start;
+    V->Sub = TBlock::NewBlock();
+    V->Sub->Typ = c.First;
+    V->Sub->TxtStart = start;
+    if (c.Child.ze >= 0) {
+      V->Sub->Sub = TBlock::NewBlock();
+      V->Sub->Sub->TxtStart = c.Child;
+    }
+    SetViewHeader(V);
+    EXPECT_EQ(V->SubInfo.Header, QString::fromLatin1(c.Header));
+  }
+}
+
+}  // namespace
