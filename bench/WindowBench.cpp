@@ -134,8 +134,7 @@ static void BM_StartToFirstPaint(benchmark::State& state) {
     state.PauseTiming();
     window.reset();
     SourceDoc = tSourceDoc{};
-    ActView = nullptr;
-    Cursor = tCursorBlock{};
+    ViewState = {};
     ViewWidth = ViewHeight = -1;
     state.ResumeTiming();
   }

@@ -83,10 +83,10 @@ void TPaintBox::PaintBoxPaint(QPainter& Painter, const QRect& Exposed) {
     ReplayBand(OffBitmap, *metrics_, Painter, P + Exposed.top(), Exposed.height());
     Painter.restore();
   }
-  if (!Cursor.pStart) return;
-  const TRect& s = Cursor.pStart->Rect;
+  if (!ViewState.Cursor.pStart) return;
+  const TRect& s = ViewState.Cursor.pStart->Rect;
   const QRect frame(QPoint(s.Left + 1, s.Top - P + 1),
-                    QPoint(s.Right - 1 - 1, Cursor.pEnde->Rect.Bottom - P - 1 - 1));
+                    QPoint(s.Right - 1 - 1, ViewState.Cursor.pEnde->Rect.Bottom - P - 1 - 1));
   FrameRect(Painter, frame, ToQColor(CursorColor));
 }
 

@@ -55,7 +55,7 @@ static int32_t LineStart(int32_t Line, int32_t BlockColumn) {
 // The text of the selected block with its line breaks and relative indentation; a sub view
 // gives its header. Lines are joined by "\n", as text pasted here expects.
 QString TfrmKorvo::GetBlockText() const {
-  const pBlockInfo X = Cursor.pStart;
+  const pBlockInfo X = ViewState.Cursor.pStart;
   if (IsSubViewTyp(X->Typ)) return X->SubInfo.Header;
   const int32_t zs = X->TxtStart.ze, ss = X->TxtStart.sp, ze = X->TxtEnde.ze, se = X->TxtEnde.sp;
   if (X->TxtZeilen == 1) return LinePiece(zs, ss, se).toString();

@@ -129,11 +129,11 @@ void TfrmKorvo::FormMouseWheel(int Delta) {
 // ---- Key commands ----
 
 void TfrmKorvo::leaveSubView() {
-  if (ActView && ActView->Typ != btMain) pItmSubViewLeaveClick();
+  if (ViewState.ActView && ViewState.ActView->Typ != btMain) pItmSubViewLeaveClick();
 }
 
 void TfrmKorvo::escape() {
-  if (!ActView || ActView->Typ == btMain)
+  if (!ViewState.ActView || ViewState.ActView->Typ == btMain)
     close();
   else
     pItmSubViewLeaveClick();
@@ -165,9 +165,9 @@ void TfrmKorvo::thenWider() { stepThenColumn(+1); }
 // One "M" narrower (Direction -1) or wider (+1). A computed then column becomes a fixed one
 // from the width it was drawn with; the layout clamps a fixed width into its limits.
 void TfrmKorvo::stepThenColumn(int32_t Direction) {
-  pBlockInfo S = Cursor.pStart;
-  if (!S || S != Cursor.pEnde || S->Typ != btIf || !S->Sub) return;
-  const int32_t W = CharWidth;
+  pBlockInfo S = ViewState.Cursor.pStart;
+  if (!S || S != ViewState.Cursor.pEnde || S->Typ != btIf || !S->Sub) return;
+  const int32_t W = ViewMetrics.CharWidth;
   if (S->ThenBreite < 0)
     S->ThenBreite -= Direction * W;
   else
@@ -249,10 +249,10 @@ void TfrmKorvo::extendTo(QPoint D) { TViewer::ExtendTo(D.x(), D.y()); }
 
 void TfrmKorvo::selectSiblingChain(QPoint D) {
   selectUnlessInCursor(D);
-  pBlockInfo S = Cursor.pStart;
+  pBlockInfo S = ViewState.Cursor.pStart;
   if (!S || !S->Prev) return;
-  Cursor.pStart = S->Prev->Sub;
-  Cursor.pEnde = TBlock::LastSub(S->Prev);
+  ViewState.Cursor.pStart = S->Prev->Sub;
+  ViewState.Cursor.pEnde = TBlock::LastSub(S->Prev);
 }
 
 // The first press of the double click has selected the block already.

@@ -104,8 +104,7 @@ void TfrmKorvo::EnterNoSource() {
   SourceDoc = tSourceDoc{};
   SetSourceLines({});
   FromClip = false;
-  ActView = nullptr;
-  Cursor = tCursorBlock{};
+  ViewState = {};
   OffBitmap.Clear();
   ViewHeight = -1;
   mouseAttached_ = false;

@@ -32,12 +32,12 @@ void TfrmKorvo::mItmViewAutoSubInterfaceClick() {
 }
 
 void TfrmKorvo::mItmViewIndentThenClick() {
-  IndentThen = mItmViewIndentThen->isChecked();
+  ViewOptions.IndentThen = mItmViewIndentThen->isChecked();
   if (!SourceDoc.Name.isEmpty()) RefreshView();
 }
 
 void TfrmKorvo::mItmViewCutCommentClick() {
-  CutComments = mItmViewCutComment->isChecked();
+  ViewOptions.CutComments = mItmViewCutComment->isChecked();
   if (!SourceDoc.Name.isEmpty()) RefreshView();
 }
 
@@ -53,8 +53,8 @@ void TfrmKorvo::mItmOptionsSaveGlobalClick() {
   ini.Write(QStringLiteral("Korvo"), QStringLiteral("2.0.0 "));
   ini.Write(QStringLiteral("Menu"), !menuBar()->isHidden());
   ini.Write(QStringLiteral("SubInterface"), SubInterface);
-  ini.Write(QStringLiteral("IndentThen"), IndentThen);
-  ini.Write(QStringLiteral("CutComments"), CutComments);
+  ini.Write(QStringLiteral("IndentThen"), ViewOptions.IndentThen);
+  ini.Write(QStringLiteral("CutComments"), ViewOptions.CutComments);
   ini.Free();
 }
 

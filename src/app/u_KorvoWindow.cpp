@@ -326,7 +326,7 @@ void TfrmKorvo::updateActions() {
   mItmViewFullScreen->setChecked(isMaximized());
   mItmViewWidth80->setChecked(Width80Client() == Client->width());
   mItmViewAutoSubInterface->setChecked(SubInterface);
-  mItmViewIndentThen->setChecked(IndentThen);
-  mItmViewCutComment->setChecked(CutComments);
+  mItmViewIndentThen->setChecked(ViewOptions.IndentThen);
+  mItmViewCutComment->setChecked(ViewOptions.CutComments);
   PopupMenuPopup();
 }

@@ -24,9 +24,10 @@ static QString NrOf(pBlockInfo B) { return B ? QString::number(B->Nr) : QStringL
 QString ViewFileStem() {
   QString stem = SourceDoc.Name;
   if (!SourceDoc.Proc.isEmpty()) stem += u'.' + SourceDoc.Proc;
-  if (!ActView || ActView->Typ == btMain) return stem + QStringLiteral("_0_1_main");
-  return stem + u'_' + NrOf(FirstContent(ParentView())) + u'_' + NrOf(FirstContent(ActView)) +
-         u'_' + FileNameSafe(ActView->SubInfo.Header);
+  const pBlockInfo V = ViewState.ActView;
+  if (!V || V->Typ == btMain) return stem + QStringLiteral("_0_1_main");
+  return stem + u'_' + NrOf(FirstContent(ParentView())) + u'_' + NrOf(FirstContent(V)) + u'_' +
+         FileNameSafe(V->SubInfo.Header);
 }
 
 static bool IsViewRecord(pBlockInfo B) { return IsSubViewTyp(B->Typ) || B->Typ == btMain; }
@@ -57,7 +58,7 @@ static bool Rewrappable(const tCursorBlock& Range) {
 }
 
 void ForEachViewPainted(int32_t Width, const tViewVisitor& Visit) {
-  pBlockInfo current = ActView;
+  pBlockInfo current = ViewState.ActView;
   if (!current) return;
   std::vector<tEnteredView> entered;  // innermost first
   pBlockInfo standing = current;      // the nearest view that no paint dissolves

@@ -100,18 +100,18 @@ static int32_t DrawPiece(int32_t Line, int32_t From, int32_t To, int32_t Chars, 
     const int32_t rest = len - Pos;
     if (rest <= Chars) {
       DrawOutputLine(Line, From, Pos, rest, X, Y);
-      return Y + LineHeight;
+      return Y + ViewMetrics.LineHeight;
     }
     const int32_t n = FindBreak(S.mid(Pos), Chars);
     DrawOutputLine(Line, From, Pos, n, X, Y);
-    if (CutComments && RunArt == artComment && RunPos.ze > Line) {
+    if (ViewOptions.CutComments && RunArt == artComment && RunPos.ze > Line) {
       // The comment goes on below: fill this output line and drop the rest of the piece.
       TCanvas& canvas = OffBitmap.Canvas;
       const int32_t fill = std::min(Chars - n, rest - n);
       if (fill > 0) canvas.TextOutSource(canvas.PenPos.X, canvas.PenPos.Y, Line, From + Pos + n, fill);
-      return Y + LineHeight;
+      return Y + ViewMetrics.LineHeight;
     }
-    Y += LineHeight;
+    Y += ViewMetrics.LineHeight;
     Pos += n;
   }
 }
@@ -135,10 +135,10 @@ static void DrawHeaderBar(pBlockInfo V, int32_t L, int32_t T, int32_t Rt) {
   TCanvas& canvas = OffBitmap.Canvas;
   canvas.Brush.Color = HeaderColor;
   canvas.Font.Color = HeaderTextColor;
-  canvas.FillRect(TRect{L, T, Rt, T + TextInset + LineHeight});
+  canvas.FillRect(TRect{L, T, Rt, T + TextInset + ViewMetrics.LineHeight});
   if (V->FlagsRun.has(flHighlight)) canvas.Brush.Color = HighlightColor;
   const QString& prefix = V->Typ == btSubViewFix ? HeaderPrefixFix : HeaderPrefixAuto;
-  const int32_t chars = std::max(0, (Rt - L - TextInset) / CharWidth);
+  const int32_t chars = std::max(0, (Rt - L - TextInset) / ViewMetrics.CharWidth);
   canvas.TextOut(L + TextInset, T + TextInset, (prefix + V->SubInfo.Header).left(chars));
   canvas.Font.Color = ArtColors[artStatement];
   RunSync = true;
@@ -154,11 +154,11 @@ static void DrawLabel(pBlockInfo P, int32_t StartTop) {
   TCanvas& canvas = OffBitmap.Canvas;
   canvas.Brush.Color = BackColor;
   canvas.Font.Color = LabelColor;
-  canvas.Font.Height = LabelFontHeight;
-  canvas.TextOut(P->Rect.Left + 6, StartTop + TextInset + LabelFontHeight / 2,
+  canvas.Font.Height = ViewMetrics.LabelFontHeight;
+  canvas.TextOut(P->Rect.Left + 6, StartTop + TextInset + ViewMetrics.LabelFontHeight / 2,
                  ThenElseLabels[P->Typ == btElse ? 1 : 0]);
   canvas.Font.Color = ArtColors[artStatement];
-  canvas.Font.Height = FontHeight;
+  canvas.Font.Height = ViewMetrics.FontHeight;
   RunSync = true;
 }
 
@@ -213,7 +213,7 @@ int32_t PaintBlocks(pBlockInfo First, TRect R) {
       P->Rect.Top = T;
     } else if (P->Typ == btSubViewFix || P->Typ == btSubViewAuto) {
       DrawHeaderBar(P, L, T, Rt);
-      T += TextInset + LineHeight;
+      T += TextInset + ViewMetrics.LineHeight;
     } else {
       if (P->Typ == btThen || P->Typ == btElse) {
         RunSync = true;
@@ -258,8 +258,8 @@ int32_t PaintBlocks(pBlockInfo First, TRect R) {
 
 // One pass: background, layout and drawing; the diagram height.
 static int32_t PaintOnce(int32_t Width) {
-  UnwrapCursor(Cursor);
-  if (ActView) ResetVisible(ActView->Sub);
+  UnwrapCursor(ViewState.Cursor);
+  if (ViewState.ActView) ResetVisible(ViewState.ActView->Sub);
   RunIdx = 0;
   RunSync = true;
   OffBitmap.Clear();
@@ -267,8 +267,8 @@ static int32_t PaintOnce(int32_t Width) {
   canvas.Brush.Color = BackColor;
   canvas.FillRect(TRect{0, 0, Width, OffBitmap.Height()});
   canvas.Font.Color = ArtColors[artStatement];
-  canvas.Font.Height = FontHeight;
-  return ActView ? PaintBlocks(ActView->Sub, TRect{1, 1, Width - 2, 0}) : 0;
+  canvas.Font.Height = ViewMetrics.FontHeight;
+  return ViewState.ActView ? PaintBlocks(ViewState.ActView->Sub, TRect{1, 1, Width - 2, 0}) : 0;
 }
 
 int32_t PaintOrThrow(int32_t Width) {
@@ -281,7 +281,7 @@ int32_t PaintOrThrow(int32_t Width) {
       Height = PaintOnce(Width);
     }
     CheckTree();
-    FixCursor(Cursor);
+    FixCursor(ViewState.Cursor);
     return Height;
   } catch (const std::bad_alloc&) {
     throw EFatal(errOutOfMemory, QString());

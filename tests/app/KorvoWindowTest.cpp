@@ -67,9 +67,9 @@ void KorvoWindowTest::Start(const QStringList& Params) {
   // Everything a run of the program starts with.
   SourceDoc = tSourceDoc{};
   SetSourceLines({});
-  ActView = nullptr;
-  Cursor = tCursorBlock{};
-  SubInterface = IndentThen = CutComments = true;
+  ViewState = {};
+  ViewOptions = {};
+  SubInterface = true;
   ViewWidth = ViewHeight = -1;
   ProgramArgs = QStringList{QStringLiteral("korvo")} + Params;
   SaveCommandLine();
@@ -162,7 +162,7 @@ void KorvoWindowTest::ResizeTo(int Width, int Height) {
 }
 
 void KorvoWindowTest::Select(pBlockInfo First, pBlockInfo Last) {
-  Cursor = tCursorBlock{First, Last ? Last : First};
+  ViewState.Cursor = tCursorBlock{First, Last ? Last : First};
 }
 
 void KorvoWindowTest::ScrollToBlock(pBlockInfo Blk) { Window->ScrollToBlock(Blk); }

@@ -119,36 +119,36 @@ TEST_F(KorvoWindowTest, CreateEnterLeaveKeepScrollPositionsAndCaptions) {
   Select(first, last);
   SubViewsChanged = false;
   Key(Qt::Key_Insert);
-  pBlockInfo view = Cursor.pStart;
+  pBlockInfo view = ViewState.Cursor.pStart;
   ASSERT_EQ(view->Typ, btSubViewFix);
   EXPECT_TRUE(SubViewsChanged);
   EXPECT_EQ(Scroll()->value(), std::min(30, view->Rect.Top));  // its top in sight
 
   Scroll()->setValue(20);
   Key(Qt::Key_Return);
-  EXPECT_EQ(ActView, view);
+  EXPECT_EQ(ViewState.ActView, view);
   EXPECT_EQ(Title(), base + QStringLiteral("  ->  ") + view->SubInfo.Header);
   EXPECT_EQ(Scroll()->value(), 0);
   ASSERT_GT(Scroll()->maximum(), 300);
   Scroll()->setValue(300);
   Click(B(7 + 4 * 30));
-  const tCursorBlock inner = Cursor;
+  const tCursorBlock inner = ViewState.Cursor;
 
   Key(Qt::Key_Escape);
-  EXPECT_EQ(ActView, B(0));
+  EXPECT_EQ(ViewState.ActView, B(0));
   EXPECT_EQ(Title(), base + QStringLiteral("  ->  main"));
   EXPECT_EQ(Scroll()->value(), 20);
-  EXPECT_EQ(Cursor, (tCursorBlock{view, view}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{view, view}));
 
   Key(Qt::Key_Return);
   EXPECT_EQ(Scroll()->value(), 300);
-  EXPECT_EQ(Cursor, inner);
+  EXPECT_EQ(ViewState.Cursor, inner);
   Key(Qt::Key_Backspace);
 
   // Destroy: the blocks come back and become the selection; the view is gone.
   SubViewsChanged = false;
   Key(Qt::Key_Delete);
-  EXPECT_EQ(Cursor, (tCursorBlock{first, last}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{first, last}));
   EXPECT_EQ(first->Prev, B(2));
   EXPECT_TRUE(SubViewsChanged);
 }
@@ -161,13 +161,13 @@ TEST_F(KorvoWindowTest, TemporaryViewStartsAfreshEachTime) {
     Select(first, last);
     SubViewsChanged = false;
     Key(Qt::Key_Return);
-    ASSERT_EQ(ActView->Typ, btSubViewTmp);
+    ASSERT_EQ(ViewState.ActView->Typ, btSubViewTmp);
     EXPECT_EQ(Scroll()->value(), 0);
-    EXPECT_EQ(Cursor, tCursorBlock{});
+    EXPECT_EQ(ViewState.Cursor, tCursorBlock{});
     Scroll()->setValue(200);
     Key(Qt::Key_Escape);
-    EXPECT_EQ(ActView, B(0));
-    EXPECT_EQ(Cursor, (tCursorBlock{first, last}));
+    EXPECT_EQ(ViewState.ActView, B(0));
+    EXPECT_EQ(ViewState.Cursor, (tCursorBlock{first, last}));
     EXPECT_EQ(first->Prev, B(2));
     EXPECT_FALSE(SubViewsChanged);
   }
@@ -194,13 +194,13 @@ TEST_F(KorvoWindowTest, ThenAndElseCannotBecomeViews) {
             QStringList{QStringLiteral(
                 "Sorry, a SubView of Type \"Then\" cannot be created.\r\nYou can use\r\n\r\n"
                 "  - \"SubView Enter as\"\r\n\r\n  - \"SubView Create\" for inner Blocks")});
-  EXPECT_EQ(Cursor, (tCursorBlock{B(9), B(9)}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(9), B(9)}));
   EXPECT_EQ(B(9)->Prev, B(8));
   // Entering one works: a temporary view, dissolved again on leaving.
   Key(Qt::Key_Return);
-  EXPECT_EQ(ActView->Sub, B(9));
+  EXPECT_EQ(ViewState.ActView->Sub, B(9));
   Key(Qt::Key_Escape);
-  EXPECT_EQ(Cursor, (tCursorBlock{B(9), B(9)}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(9), B(9)}));
   EXPECT_EQ(B(9)->Prev, B(8));
 }
 
@@ -223,7 +223,7 @@ TEST_F(KorvoWindowTest, SetHeaderRenamesTheSelectedOrTheCurrentView) {
   // A view of the user's: the flag is set, unless the answer is the old header (Cancel).
   Select(B(4));
   Key(Qt::Key_Insert);
-  pBlockInfo mine = Cursor.pStart;
+  pBlockInfo mine = ViewState.Cursor.pStart;
   SubViewsChanged = false;
   Item("pItmSubViewSetHeader")->trigger();  // the script cancels
   EXPECT_FALSE(SubViewsChanged);

@@ -103,7 +103,7 @@ TEST_F(ExportViewsTest, PicturesMadeOnWorkersHaveThePixelsOfThoseMadeOnOneThread
                 one.convertToFormat(QImage::Format_RGB32));
     }
     // The window shows the view it was in, painted again.
-    EXPECT_EQ(ActView, TBlock::BlockByNr(0));
+    EXPECT_EQ(ViewState.ActView, TBlock::BlockByNr(0));
     EXPECT_EQ(OffBitmap.Ops().size(), opsOfTheCurrentView);
   }
 }
@@ -174,7 +174,7 @@ TEST_F(ExportViewsTest, AFileThatCannotBeWrittenIsPassedOverOrStopsSaveAll) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(),
               c.laterViewsWritten ? names.size() - 1 : Blocked)
         << "no file left aside, none written after a stop";
-    EXPECT_EQ(ActView, TBlock::BlockByNr(0));
+    EXPECT_EQ(ViewState.ActView, TBlock::BlockByNr(0));
   }
 }
 

@@ -25,20 +25,20 @@ const QString IfWhileRepeat = QStringLiteral(
     "end.");
 
 TEST_F(ViewTest, MetricsComeFromTheCanvasFont) {
-  EXPECT_EQ(CharWidth, 11);
-  EXPECT_EQ(LineHeight, 20);
-  EXPECT_EQ(ElseWidth, 66);
-  EXPECT_EQ(ElseWidth2, 132);
-  EXPECT_EQ(ElseWidth4, 264);
-  EXPECT_EQ(LabelFontHeight, -11);
+  EXPECT_EQ(ViewMetrics.CharWidth, 11);
+  EXPECT_EQ(ViewMetrics.LineHeight, 20);
+  EXPECT_EQ(ViewMetrics.ElseWidth, 66);
+  EXPECT_EQ(ViewMetrics.ElseWidth2, 132);
+  EXPECT_EQ(ViewMetrics.ElseWidth4, 264);
+  EXPECT_EQ(ViewMetrics.LabelFontHeight, -11);
   EXPECT_EQ(Width80(), 887);
   SetFont(5);  // -13: the scaled metrics give "M" 7 wide
-  EXPECT_EQ(FontHeight, -13);
-  EXPECT_EQ(LabelFontHeight, -8);
+  EXPECT_EQ(ViewMetrics.FontHeight, -13);
+  EXPECT_EQ(ViewMetrics.LabelFontHeight, -8);
   EXPECT_EQ(OffBitmap.Canvas.Font.Height, -13);
-  EXPECT_EQ(CharWidth, 7);
+  EXPECT_EQ(ViewMetrics.CharWidth, 7);
   SetFont(-5);
-  EXPECT_EQ(CharWidth, 11);
+  EXPECT_EQ(ViewMetrics.CharWidth, 11);
 }
 
 struct ThenWidthCase {
@@ -127,7 +127,7 @@ TEST_F(ViewTest, ChildrenOfAnIfAreIndentedOnlyWithIndentThen) {
   Load(IfWhileRepeat);
   Paint(900);
   EXPECT_EQ(B(4)->Rect.Left, 33);
-  IndentThen = false;
+  ViewOptions.IndentThen = false;
   Paint(900);
   EXPECT_EQ(B(4)->Rect.Left, 17);
 }
@@ -146,7 +146,7 @@ TEST_F(ViewTest, NarrowOneLineBlockIsNotFoldedAndItsTextRunsPastTheFrame) {
   pBlockInfo stm = B(5);
   ASSERT_EQ(stm->Typ, btStm);
   EXPECT_EQ(stm->Prev->Typ, btBegin);
-  EXPECT_LT(stm->Rect.Right - stm->Rect.Left, ElseWidth2);
+  EXPECT_LT(stm->Rect.Right - stm->Rect.Left, ViewMetrics.ElseWidth2);
   EXPECT_EQ(Rows(stm->Rect), (QStringList{u"abcdefghij"_qs, u"klmno;"_qs}));
   const auto wide = OpsWhere([&](const tCanvasOp& op) {
     return op.Kind == tOpKind::Text && op.Box.Right > stm->Rect.Right;
@@ -168,7 +168,7 @@ TEST_F(ViewTest, LongLineOfAMultiLineCommentIsCutOrWrapped) {
   pBlockInfo comment = B(4);
   Paint(300);  // 281 wide: 25 characters per line
   EXPECT_EQ(Rows(comment->Rect), (QStringList{first.left(25), u"  second line }"_qs}));
-  CutComments = false;
+  ViewOptions.CutComments = false;
   Paint(300);
   const QStringList rows = Rows(comment->Rect);
   ASSERT_EQ(rows.size(), 4);

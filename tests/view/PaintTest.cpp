@@ -180,7 +180,7 @@ TEST_F(ViewTest, SaveAllPaintsEveryViewInNumberOrderAndReturns) {
   Paint(900);
   QStringList stems;
   ForEachViewPainted(900, [&](pBlockInfo View, const QString& Stem, int32_t Height) {
-    EXPECT_EQ(View, ActView);
+    EXPECT_EQ(View, ViewState.ActView);
     EXPECT_GT(Height, 0);
     stems << Stem;
     return true;
@@ -189,8 +189,8 @@ TEST_F(ViewTest, SaveAllPaintsEveryViewInNumberOrderAndReturns) {
   // again in its turn, so it is saved and the walk ends in it.
   EXPECT_EQ(stems, (QStringList{u"test.pas_0_1_main"_qs, u"test.pas_10_11_Y _= Y + 1;"_qs,
                                 u"test.pas_1_10_while X do"_qs, u"test.pas_1_12_repeat"_qs}));
-  ASSERT_EQ(ActView->Typ, btSubViewTmp);
-  EXPECT_EQ(ActView->Sub, B(12));
+  ASSERT_EQ(ViewState.ActView->Typ, btSubViewTmp);
+  EXPECT_EQ(ViewState.ActView->Sub, B(12));
   EXPECT_EQ(temp.pStart->Typ, btFree);
   int visited = 0;
   ForEachViewPainted(900, [&](pBlockInfo, const QString&, int32_t) { return ++visited < 2; });

@@ -14,8 +14,8 @@ class ViewTest : public ::testing::Test {
   TFixedMetrics metrics{11, 18, -18};
 
   void SetUp() override {
-    IndentThen = true;
-    CutComments = true;
+    ViewState = {};
+    ViewOptions = {};
     OffBitmap.Canvas.SetMetrics(&metrics);
     OffBitmap.Canvas.Font.Height = -18;
     TViewer::SetFont(0);
