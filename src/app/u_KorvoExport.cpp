@@ -38,8 +38,9 @@ void TfrmKorvo::mItmFileSaveAllClick() {
 
 // Columns From..To (both included) of line Line; what lies outside the line is left out.
 static QStringView LinePiece(int32_t Line, int32_t From, int32_t To) {
-  if (Line < 0 || Line >= SourceDoc.Lines.size()) return {};
-  const QStringView text = SourceDoc.Lines[Line];
+  const QStringList& lines = SourceDoc.Lines;  // read only: the diagram shares the list
+  if (Line < 0 || Line >= lines.size()) return {};
+  const QStringView text = lines[Line];
   From = std::max(From, 0);
   To = std::min<int32_t>(To, int32_t(text.size()) - 1);
   return From <= To ? text.mid(From, To - From + 1) : QStringView();

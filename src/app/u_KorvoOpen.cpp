@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
+#include <utility>
 
 static const QString CaptionPrefix = QStringLiteral("Korvo 2.0.0 :   ");
 
@@ -64,7 +65,7 @@ void TfrmKorvo::SourceParsed() {
     if (!SourceDoc.Proc.isEmpty())
       SourceDoc.Caption += QStringLiteral(" > ") + SourceDoc.Proc;
     else if (start > 0 && start < SourceDoc.Lines.size())
-      SourceDoc.Caption += QStringLiteral(" > ") + TrimmedLeft(SourceDoc.Lines[start]);
+      SourceDoc.Caption += QStringLiteral(" > ") + TrimmedLeft(std::as_const(SourceDoc.Lines)[start]);
     setWindowTitle(SourceDoc.Caption);
   }
   TViewer::Reset();

@@ -144,8 +144,9 @@ struct tNeedle {
 // so a line is never copied. The next column of each of the needle's starting characters is
 // kept until the search passes it.
 static int32_t MatchIn(int32_t Line, const tNeedle& Needle, int32_t From) {
-  if (Line < 0 || Line >= SourceDoc.Lines.size()) return -1;
-  const QStringView text = SourceDoc.Lines[Line];
+  const QStringList& lines = SourceDoc.Lines;  // read only: the diagram shares the list
+  if (Line < 0 || Line >= lines.size()) return -1;
+  const QStringView text = lines[Line];
   const char16_t* s = text.utf16();
   const char16_t* lower = QStringView(Needle.Lower).utf16();
   const qsizetype n = text.size(), m = Needle.Lower.size();

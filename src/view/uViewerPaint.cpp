@@ -78,8 +78,10 @@ static void DrawOutputLine(int32_t Line, int32_t From, int32_t Pos, int32_t N, i
 
 // ---- Text of a block ----
 
+// From the lines the ops refer to: reading them never copies the list they share.
 static QStringView SourceLine(int32_t ze) {
-  return ze >= 0 && ze < SourceDoc.Lines.size() ? QStringView(SourceDoc.Lines[ze]) : QStringView();
+  const QStringList& lines = OffBitmap.Lines();
+  return ze >= 0 && ze < lines.size() ? QStringView(lines[ze]) : QStringView();
 }
 
 static int32_t NonBlank1(int32_t ze) {
@@ -263,6 +265,7 @@ static int32_t PaintOnce(int32_t Width) {
   RunIdx = 0;
   RunSync = true;
   OffBitmap.Clear();
+  OffBitmap.ReadLinesFrom(SourceDoc.Lines);
   TCanvas& canvas = OffBitmap.Canvas;
   canvas.Brush.Color = BackColor;
   canvas.FillRect(TRect{0, 0, Width, OffBitmap.Height()});

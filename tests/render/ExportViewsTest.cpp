@@ -120,7 +120,6 @@ TEST_F(ExportViewsTest, APictureHandedOnKeepsItsTextWhenTheSourceChanges) {
   const int32_t bitmapHeight = OffBitmap.Height();
   TOffBitmap picture;
   OffBitmap.MoveDisplayListTo(picture);
-  picture.ReadLinesFrom(SourceDoc.Lines);
   EXPECT_TRUE(OffBitmap.Ops().empty());
   EXPECT_EQ(OffBitmap.Height(), bitmapHeight) << "the next paint grows from here";
   TestKit::SetSource(QStringLiteral("program Other;\nbegin\nend.\n"));

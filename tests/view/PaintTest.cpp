@@ -70,6 +70,17 @@ TEST_F(ViewTest, TextRunsColourKeywordsAndStatementsAtTheirColumns) {
   for (const tCanvasOp& op : cd) EXPECT_EQ(op.Color, ArtColors[artStatement]);
 }
 
+TEST_F(ViewTest, ADiagramKeepsTheTextItWasDrawnFromWhenTheSourceIsReplaced) {
+  Load(IfWhileRepeat);
+  Paint(900);
+  const auto ifText = OpsWhere([](const tCanvasOp& op) {
+    return op.Kind == tOpKind::Text && op.Line == 2;
+  });
+  ASSERT_FALSE(ifText.empty());
+  TestKit::SetSource(u"program Other;\nbegin\nend.\n"_qs);
+  EXPECT_EQ(OffBitmap.OpText(ifText[0]), u"if "_qs);
+}
+
 TEST_F(ViewTest, CommentRunCarriesItsColourAcrossLines) {
   Load(QStringLiteral("program P;\nbegin\n  while e do ;\n  { one\n    two }\n  while f do ;\nend."));
   Paint(900);
