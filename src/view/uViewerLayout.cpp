@@ -57,6 +57,21 @@ int32_t ThenWidth(pBlockInfo If, int32_t W) {
   return t;
 }
 
+void PlaceBlock(pBlockInfo P, tChainPlace& Place) {
+  const bool inIf = P->Prev && P->Prev->Typ == btIf;
+  const bool wrapsThen = IsSubViewTyp(P->Typ) && P->Sub && P->Sub->Typ == btThen;
+  if (inIf && (P->Typ == btThen || wrapsThen)) {
+    Place.Right = Place.Left + ThenWidth(P->Prev, Place.Right - Place.Left);
+  } else if (inIf && P->Typ == btElse) {
+    Place.Top = Place.ChainTop;
+    Place.Left = Place.Right - 1;
+    Place.Right = P->Prev->Rect.Right;
+  }
+  P->Rect.Left = Place.Left;
+  P->Rect.Top = Place.Top;
+  P->Rect.Right = Place.Right;
+}
+
 int32_t Indentation(pBlockInfo P) {
   switch (P->Typ) {
     case btClass: case btInitial: case btFinal: case btAsm: case btTry: case btExcept:
