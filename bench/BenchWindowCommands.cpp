@@ -71,7 +71,7 @@ QByteArray UnitOfProcedures(int Count) {
 int ViewRecords() {
   int n = 0;
   TBlock::ForEach([&](pBlockInfo B) {
-    n += IsSubViewTyp(B->Typ) || B->Typ == btMain;
+    n += TViewer::IsViewRecord(B);
     return false;
   });
   return n;

@@ -134,9 +134,7 @@ static bool SiblingRange(pBlockInfo First, pBlockInfo Last, tCursorBlock& Range)
   for (pBlockInfo S = First;; S = S->Prev) {
     for (pBlockInfo E : ends) {
       if (E->Prev != S->Prev) continue;
-      pBlockInfo P = S;
-      while (P && P != E) P = P->Next;
-      if (!P) return false;
+      if (!TViewer::Reaches(S, E)) return false;
       while (IsRestoredView(S->Prev) && S->Prev->Sub == S && TBlock::LastSub(S->Prev) == E)
         S = E = S->Prev;
       Range = tCursorBlock{S, E};

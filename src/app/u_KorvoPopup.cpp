@@ -11,8 +11,6 @@
 
 #include <QMenu>
 
-static bool IsViewBlock(pBlockInfo B) { return IsSubViewTyp(B->Typ); }
-
 void TfrmKorvo::PopupMenuPopup() {
   pBlockInfo S = ViewState.Cursor.pStart, E = ViewState.Cursor.pEnde;
   const pBlockInfo V = ViewState.ActView;
@@ -34,9 +32,9 @@ void TfrmKorvo::PopupMenuPopup() {
   pItmSearchText->setEnabled(V != nullptr);
   pItmCopyText->setEnabled(single);
 
-  pItmSubViewEnter->setText(single && IsViewBlock(S) ? QStringLiteral("SubView Enter")
-                                                     : QStringLiteral("SubView Enter as"));
-  pItmSubViewSetHeader->setText(selected && IsViewBlock(S)
+  pItmSubViewEnter->setText(single && IsSubViewTyp(S->Typ) ? QStringLiteral("SubView Enter")
+                                                          : QStringLiteral("SubView Enter as"));
+  pItmSubViewSetHeader->setText(selected && IsSubViewTyp(S->Typ)
                                     ? QStringLiteral("SubView Set Header")
                                     : QStringLiteral("ActView Set Header"));
   pItmSubViewLeave->setText(!V || V->Typ == btMain ? QStringLiteral("Exit Korvo")
@@ -93,7 +91,7 @@ void TfrmKorvo::pItmSubViewDestroyClick() {
 void TfrmKorvo::pItmSubViewEnterClick() {
   const tCursorBlock R = ViewState.Cursor;
   pBlockInfo S = ViewState.Cursor.pStart;
-  const bool isView = S == ViewState.Cursor.pEnde && (IsViewBlock(S) || S->Typ == btMain);
+  const bool isView = S == ViewState.Cursor.pEnde && TViewer::IsViewRecord(S);
   if (!isView) {
     TViewer::UnwrapCursor(ViewState.Cursor);
     dissolveAutoViews(R);
@@ -127,7 +125,7 @@ void TfrmKorvo::pItmSubViewLeaveClick() {
 
 void TfrmKorvo::pItmSubViewSetHeaderClick() {
   pBlockInfo S = ViewState.Cursor.pStart;
-  if (S && IsViewBlock(S)) {
+  if (S && IsSubViewTyp(S->Typ)) {
     const QString answer = dialogs_->InputBox(QStringLiteral("Set header for selected SubView"),
                                               QString(), S->SubInfo.Header);
     if (answer == S->SubInfo.Header) return;

@@ -236,8 +236,7 @@ void TSearch::SetCursor() {
     return;
   }
   // The root's own text, at the start of the source, shows in the main view only.
-  pBlockInfo V = B->Typ == btMain ? B : B->Prev;
-  while (!IsSubViewTyp(V->Typ) && V->Typ != btMain) V = V->Prev;
+  pBlockInfo V = B->Typ == btMain ? B : TViewer::EnclosingView(B);
   ViewState.Cursor = tCursorBlock{V, V};
   frmKorvo->pItmSubViewEnterClick();
   if (B->Typ == btMain) {

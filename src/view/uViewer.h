@@ -93,6 +93,17 @@ int32_t Paint(int32_t Width);
 // The same for tools and tests: throws EFatal(errOutOfMemory) instead.
 int32_t PaintOrThrow(int32_t Width);
 
+// ---- Views ----
+
+// The root or a sub-view block: a view of its own.
+bool IsViewRecord(pBlockInfo B);
+// An automatic or temporary view: painting dissolves it, and the cursor looks through it.
+bool IsPassingView(pBlockInfo B);
+// The nearest view record above B; nil for the root.
+pBlockInfo EnclosingView(pBlockInfo B);
+// Whether To is From or one of the siblings after it.
+bool Reaches(pBlockInfo From, pBlockInfo To);
+
 // ---- Sub views ----
 
 void Reset();

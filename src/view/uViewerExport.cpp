@@ -30,15 +30,6 @@ QString ViewFileStem() {
          FileNameSafe(V->SubInfo.Header);
 }
 
-static bool IsViewRecord(pBlockInfo B) { return IsSubViewTyp(B->Typ) || B->Typ == btMain; }
-static bool IsPassingView(pBlockInfo B) { return B->Typ == btSubViewAuto || B->Typ == btSubViewTmp; }
-
-static pBlockInfo EnclosingView(pBlockInfo V) {
-  pBlockInfo P = V->Prev;
-  while (P && !IsViewRecord(P)) P = P->Prev;
-  return P;
-}
-
 // A temporary or automatic view that the user is in, or one around it. Painting an outer
 // view dissolves it; the walk makes it again from its blocks, so that it is saved too and
 // the walk can end in it.
@@ -52,9 +43,7 @@ struct tEnteredView {
 static bool Rewrappable(const tCursorBlock& Range) {
   if (Range.pStart->Typ == btFree || Range.pEnde->Typ == btFree) return false;
   if (Range.pStart->Prev != Range.pEnde->Prev || !Range.pStart->Prev) return false;
-  for (pBlockInfo P = Range.pStart; P; P = P->Next)
-    if (P == Range.pEnde) return true;
-  return false;
+  return Reaches(Range.pStart, Range.pEnde);
 }
 
 void ForEachViewPainted(int32_t Width, const tViewVisitor& Visit) {

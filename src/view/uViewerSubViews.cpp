@@ -7,11 +7,21 @@ tViewState ViewState;
 
 namespace TViewer {
 
-static bool IsPassingView(pBlockInfo B) {
-  return B->Typ == btSubViewAuto || B->Typ == btSubViewTmp;
+bool IsViewRecord(pBlockInfo B) { return IsSubViewTyp(B->Typ) || B->Typ == btMain; }
+
+bool IsPassingView(pBlockInfo B) { return B->Typ == btSubViewAuto || B->Typ == btSubViewTmp; }
+
+pBlockInfo EnclosingView(pBlockInfo B) {
+  pBlockInfo P = B->Prev;
+  while (P && !IsViewRecord(P)) P = P->Prev;
+  return P;
 }
 
-static bool IsViewOrRoot(pBlockInfo B) { return IsSubViewTyp(B->Typ) || B->Typ == btMain; }
+bool Reaches(pBlockInfo From, pBlockInfo To) {
+  for (pBlockInfo P = From; P; P = P->Next)
+    if (P == To) return true;
+  return false;
+}
 
 // The link in the parent's chain that points at B: the parent's Sub or a sibling's Next.
 static pBlockInfo* LinkTo(pBlockInfo B) {
@@ -85,11 +95,7 @@ bool UnwrapCursor(tCursorBlock& Range) {
   return true;
 }
 
-pBlockInfo ParentView() {
-  pBlockInfo P = ViewState.ActView ? ViewState.ActView->Prev : nullptr;
-  while (P && !IsViewOrRoot(P)) P = P->Prev;
-  return P;
-}
+pBlockInfo ParentView() { return ViewState.ActView ? EnclosingView(ViewState.ActView) : nullptr; }
 
 void EnterView(pBlockInfo V, int32_t& ScrollPos) {
   if (ViewState.ActView) ViewState.ActView->SubInfo.ScrollPos = ScrollPos;
@@ -174,12 +180,6 @@ void SelectAt(int32_t X, int32_t Y) {
     default:
       break;
   }
-}
-
-static bool Reaches(pBlockInfo From, pBlockInfo To) {
-  for (pBlockInfo P = From; P; P = P->Next)
-    if (P == To) return true;
-  return false;
 }
 
 void ExtendTo(int32_t X, int32_t Y) {
