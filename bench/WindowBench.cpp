@@ -69,8 +69,8 @@ static void BM_PaintBoxPaint(benchmark::State& state) {
   SetSourceLines(SplitSourceLines(GenerateFlatProgram(FlatGroups)));
   ParsePascalOrThrow();
   TViewer::Reset();
-  ViewWidth = 1920;
-  const int32_t height = TViewer::PaintOrThrow(ViewWidth);
+  ViewSize.ViewWidth = 1920;
+  const int32_t height = TViewer::PaintOrThrow(ViewSize.ViewWidth);
   QScrollBar bar;
   bar.setRange(0, height - 1080);
   bar.setValue(height / 2);
@@ -106,7 +106,7 @@ static void BM_RefreshView(benchmark::State& state) {
   QAction* indentThen = window.findChild<QAction*>(QStringLiteral("mItmViewIndentThen"));
   for (auto _ : state) indentThen->trigger();
   state.counters["blocks"] = CountDrawn();
-  state.counters["width"] = ViewWidth;
+  state.counters["width"] = ViewSize.ViewWidth;
 }
 BENCHMARK(BM_RefreshView)->Unit(benchmark::kMillisecond);
 
@@ -135,7 +135,7 @@ static void BM_StartToFirstPaint(benchmark::State& state) {
     window.reset();
     SourceDoc = tSourceDoc{};
     ViewState = {};
-    ViewWidth = ViewHeight = -1;
+    ViewSize = {};
     state.ResumeTiming();
   }
   state.counters["source_MB"] = double(QFileInfo(file).size()) / (1 << 20);

@@ -36,8 +36,11 @@ constexpr TColor clWindowText = TColor(0xFF000008);
 
 // The width the current view is laid out for (the paint box's width as of the last resize)
 // and the height of that layout plus 2; -1 before the first.
-extern int32_t ViewWidth;
-extern int32_t ViewHeight;
+struct tViewSize {
+  int32_t ViewWidth = -1;
+  int32_t ViewHeight = -1;
+};
+extern tViewSize ViewSize;
 
 // The text search: what was searched, where the last match is, and its mark in TextRuns.
 // At most one match is marked; the mark is two run records, which Found inserts and

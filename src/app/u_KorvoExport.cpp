@@ -21,14 +21,14 @@ bool TfrmKorvo::SaveViewBitmap(int32_t Height, int32_t Width) {
   return false;
 }
 
-void TfrmKorvo::mItmFileSaveOneClick() { SaveViewBitmap(ViewHeight, ViewWidth); }
+void TfrmKorvo::mItmFileSaveOneClick() { SaveViewBitmap(ViewSize.ViewHeight, ViewSize.ViewWidth); }
 
 // Every view in block-number order, the main view first, encoded and written on every core;
 // the first file that cannot be written ends the walk, reported once. The view current
 // before is current again, laid out anew.
 void TfrmKorvo::mItmFileSaveAllClick() {
   tExportViewsOptions options;
-  options.Width = ViewWidth;
+  options.Width = ViewSize.ViewWidth;
   options.Format = tPictureFormat::Bmp;
   options.AfterFailure = tAfterFailure::Stop;
   const bool written = ExportViews(options, *metrics_, [](const tViewFile&) {});

@@ -79,13 +79,13 @@ void TfrmKorvo::pItmSubViewCreateClick() {
     RefreshView();
     if (P > ViewState.Cursor.pStart->Rect.Top) SetScrollPos(ViewState.Cursor.pStart->Rect.Top);
   }
-  SubViewsChanged = true;
+  SideFile.SubViewsChanged = true;
 }
 
 void TfrmKorvo::pItmSubViewDestroyClick() {
   TViewer::SubViewDestroy(ViewState.Cursor.pStart);
   RefreshView();
-  SubViewsChanged = true;
+  SideFile.SubViewsChanged = true;
 }
 
 void TfrmKorvo::pItmSubViewEnterClick() {
@@ -131,13 +131,13 @@ void TfrmKorvo::pItmSubViewSetHeaderClick() {
     if (answer == S->SubInfo.Header) return;
     S->SubInfo.Header = answer;
     RefreshView();
-    if (!S->Flags.has(fl_AutoSubFix)) SubViewsChanged = true;
+    if (!S->Flags.has(fl_AutoSubFix)) SideFile.SubViewsChanged = true;
   } else {
     const QString answer = dialogs_->InputBox(QStringLiteral("Set header for actual SubView"),
                                               QString(), ViewState.ActView->SubInfo.Header);
     if (answer == ViewState.ActView->SubInfo.Header) return;
     ViewState.ActView->SubInfo.Header = answer;
     showViewCaption();
-    if (!ViewState.ActView->Flags.has(fl_AutoSubFix)) SubViewsChanged = true;
+    if (!ViewState.ActView->Flags.has(fl_AutoSubFix)) SideFile.SubViewsChanged = true;
   }
 }

@@ -255,13 +255,15 @@ void TfrmKorvo::StartAfterCreate() {
   if (!hostLink_->Listen())
     std::fprintf(stderr, "korvo: no host link: %s cannot be made private\n",
                  qPrintable(hostLink_->SocketPath()));
-  if (StartParamCount > 0) {
+  tStartState& start = StartState;
+  if (start.StartParamCount > 0) {
     show();
     // The command line keeps the program's rule: a source that fails ends it.
-    OpenSource(AbsoluteFileName(StartParams[1]));
-    if (StartParamCount > 1 && !StartParams[2].startsWith(u'-')) SourceDoc.Proc = StartParams[2];
+    OpenSource(AbsoluteFileName(start.StartParams[1]));
+    if (start.StartParamCount > 1 && !start.StartParams[2].startsWith(u'-'))
+      SourceDoc.Proc = start.StartParams[2];
     LoadSource();
-    StartParamCount = 0;
+    start.StartParamCount = 0;
     updateActions();
   }
 }

@@ -70,12 +70,13 @@ void KorvoWindowTest::Start(const QStringList& Params) {
   ViewState = {};
   ViewOptions = {};
   SubInterface = true;
-  ViewWidth = ViewHeight = -1;
+  ViewSize = {};
+  StartState = {};
   ProgramArgs = QStringList{QStringLiteral("korvo")} + Params;
   SaveCommandLine();
-  Loading = FromClip = ActivateBusy = false;
-  SubViewsChanged = false;
-  Search = TSearch{};
+  SourceState = {};
+  SideFile = {};
+  Search = {};
   OffBitmap.Clear();
   Dialogs = new TScriptedDialogs;
   Window = std::make_unique<TfrmKorvo>(std::unique_ptr<IDialogs>(Dialogs));

@@ -74,8 +74,8 @@ TEST_F(WindowExport, PictureIsTheWholeViewWithoutTheCursor) {
   Key(Qt::Key_F2);
   const QString file = Path(QStringLiteral("Long.pas_0_1_main.bmp"));
   const QImage first(file, "BMP");
-  EXPECT_EQ(first.width(), ViewWidth);
-  EXPECT_EQ(first.height(), ViewHeight);
+  EXPECT_EQ(first.width(), ViewSize.ViewWidth);
+  EXPECT_EQ(first.height(), ViewSize.ViewHeight);
   EXPECT_GT(first.height(), Box()->height() * 4);
   EXPECT_EQ(PixelsOf(first, CursorColor), 0);
 

@@ -105,7 +105,7 @@ TEST_F(WindowSideFile, SubViewsComeBackAfterClosing) {
   Restart();
   Open(src);
   EXPECT_EQ(UserViews(), made);
-  EXPECT_FALSE(SubViewsChanged);
+  EXPECT_FALSE(SideFile.SubViewsChanged);
   EXPECT_FALSE(Item("mItmOptionsSaveSubViewsLocal")->isChecked());
 }
 
@@ -305,7 +305,7 @@ TEST_F(WindowSideFile, FailedWriteKeepsTheOldFileAndAsks) {
   EXPECT_EQ(Dialogs->Texts(TScriptedDialogs::dkOkCancel),
             QStringList{"Close without saving the sub views?"});
   ResizeTo(Window->width() + 60, Window->height());
-  EXPECT_EQ(ViewWidth, Box()->width());
+  EXPECT_EQ(ViewSize.ViewWidth, Box()->width());
 
   {
     const FileSizeLimit limit(8);
