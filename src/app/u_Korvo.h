@@ -34,6 +34,10 @@ class TWidgetHostWindow;
 
 constexpr TColor clWindowText = TColor(0xFF000008);
 
+// The program and its version, the blank behind it included, as the caption and Info show
+// them; "Program.ini" keeps the name as the key and the rest as its value.
+inline constexpr char KorvoVersion[] = "Korvo 2.0.0 ";
+
 // The width the current view is laid out for (the paint box's width as of the last resize)
 // and the height of that layout plus 2; -1 before the first.
 struct tViewSize {
@@ -207,6 +211,8 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   QColor ColorOf(TColor Color) const;
 
   std::unique_ptr<IDialogs> dialogs_;
+  // The hooks before the window's, restored at its end; by default they write to
+  // standard error.
   tMessageHooks savedHooks_;
 
   // Controls, top to bottom.

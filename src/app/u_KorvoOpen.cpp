@@ -19,7 +19,7 @@
 #include <QScrollBar>
 #include <utility>
 
-static const QString CaptionPrefix = QStringLiteral("Korvo 2.0.0 :   ");
+static const QString CaptionPrefix = QString::fromLatin1(KorvoVersion) + QStringLiteral(":   ");
 
 // Throws ESideFile when the sub views cannot be saved anywhere.
 void TfrmKorvo::SourceClosing() {

@@ -50,7 +50,9 @@ void TfrmKorvo::mItmOptionsSaveGlobalClick() {
   TIniReg ini;
   ini.Create(DataDir + QStringLiteral("Program.ini"));
   ini.OpenKey(QStringLiteral("Program"), true);
-  ini.Write(QStringLiteral("Korvo"), QStringLiteral("2.0.0 "));
+  const QString version = QString::fromLatin1(KorvoVersion);
+  const qsizetype blank = version.indexOf(u' ');
+  ini.Write(version.left(blank), version.mid(blank + 1));
   ini.Write(QStringLiteral("Menu"), !menuBar()->isHidden());
   ini.Write(QStringLiteral("SubInterface"), SubInterface);
   ini.Write(QStringLiteral("IndentThen"), ViewOptions.IndentThen);
