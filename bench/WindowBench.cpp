@@ -66,7 +66,7 @@ static void BM_PaintBoxPaint(benchmark::State& state) {
   SourceDoc = tSourceDoc{};
   SourceDoc.Lang = lgPascal;
   SourceDoc.Name = QStringLiteral("Flat.pas");
-  SetSourceLines(SplitSourceLines(GenerateFlatProgram(FlatGroups)));
+  SetSourceLines(SplitSourceLines(GenerateOneViewProgram(tOneViewShape::Flat, FlatGroups)));
   ParsePascalOrThrow();
   TViewer::Reset();
   ViewSize.ViewWidth = 1920;
@@ -96,7 +96,7 @@ static void BM_RefreshView(benchmark::State& state) {
   const QString file = temp.filePath(QStringLiteral("Flat.pas"));
   QFile f(file);
   f.open(QIODevice::WriteOnly);
-  f.write(GenerateFlatProgram(FlatGroups));
+  f.write(GenerateOneViewProgram(tOneViewShape::Flat, FlatGroups));
   f.close();
   ProgramArgs = {QStringLiteral("korvo"), file};
   SaveCommandLine();

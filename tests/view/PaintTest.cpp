@@ -1,7 +1,6 @@
 // Painting, seen through the recorded ops; views as files; painting whatever the parser makes.
 #include "ViewFixture.h"
 
-#include "../../bench/GenerateSource.h"
 #include "model/uSourceText.h"
 
 #include <QDir>
@@ -208,6 +207,46 @@ TEST_F(ViewTest, SaveAllPaintsEveryViewInNumberOrderAndReturns) {
   EXPECT_EQ(visited, 2);  // stopped by the visitor
 }
 
+// The statement forms of hand-written code; "@" is where nested statements go.
+const char* const NestingForms[] = {
+    "if (A > 0) and not Done then\nbegin\n@\nend\nelse\nbegin\n@\nend;",
+    "for I := Low(Values) to High(Values) do\nbegin\n@\nend;",
+    "while Count > 0 do\nbegin\n@\nend;",
+    "repeat\n@\nuntil Finished(Total);",
+    "case Mode of\n  0: begin\n@\n  end;\nelse\n  Fail('unknown mode');\nend;",
+    "try\n@\nexcept\n  on E: Exception do Log(E.Message);\nend;",
+    "try\n@\nfinally\n  Item.Free;\nend;",
+    "with Item do\nbegin\n@\nend;",
+};
+
+// Statements with every form nested in every other, Depth levels deep, around simple and
+// very long statements and comments.
+QString NestedForms(int Depth) {
+  if (Depth == 0)
+    return u"Total := Total + Values[I] * Factor; { running sum }\n// a line comment\n"
+           "Message := 'a long string literal that makes this line rather wide, as generated code "
+           "and data tables often are' + IntToStr(Total) + Format('%d items', [Count]);"_qs;
+  QString out;
+  for (const char* form : NestingForms)
+    out += QString::fromLatin1(form).replace(u"@"_qs, NestedForms(Depth - 1)) + u'\n';
+  return out;
+}
+
+// A unit of about 200 KB with a procedure for each pair of forms, one in the other around
+// all forms: 64 views, some 5,000 blocks.
+QString UnitOfNestedForms() {
+  QString text = u"unit Forms;\n\ninterface\n\nimplementation\n\n"_qs;
+  const QString inner = NestedForms(1);
+  for (size_t i = 0; i < std::size(NestingForms); ++i)
+    for (size_t j = 0; j < std::size(NestingForms); ++j) {
+      const QString pair = QString::fromLatin1(NestingForms[i])
+                               .replace(u"@"_qs, QString::fromLatin1(NestingForms[j]))
+                               .replace(u"@"_qs, inner);
+      text += QStringLiteral("procedure P%1_%2;\nbegin\n%3\nend;\n\n").arg(i).arg(j).arg(pair);
+    }
+  return text + u"end.\n"_qs;
+}
+
 // Paints every view of Text at several widths, down to widths where everything folds.
 void PaintEveryView(const QString& Name) {
   try {
@@ -244,8 +283,11 @@ TEST_F(ViewTest, EverythingTheParserMakesPaintsAtAnyWidth) {
   // Text that ends inside an if leaves the if without an else part.
   TestKit::SetSource(u"procedure P;\nbegin\n  if A then\n    B"_qs);
   PaintEveryView(u"if at the end of the text"_qs);
-  TestKit::SetSource(QString::fromUtf8(GeneratePascalUnit(200 * 1024)));
-  PaintEveryView(u"generated unit"_qs);
+  TestKit::SetSource(UnitOfNestedForms());
+  const QString tree = TestKit::ParseToDump();
+  ASSERT_FALSE(tree.startsWith(u"error"_qs)) << tree.toStdString();
+  ASSERT_GT(tree.count(u'\n'), 5000) << "blocks of the unit of nested forms";
+  PaintEveryView(u"unit of nested forms"_qs);
 }
 
 }  // namespace
