@@ -22,9 +22,11 @@ auto TextAt(int32_t X, int32_t Y) {
 TEST_F(ViewTest, LabelsStandOverTheColumnTopsInTheSmallFont) {
   Load(IfWhileRepeat);
   Paint(900);
-  // The columns' chain starts at y 70: labels at 70 + 3 + (-11 div 2).
-  for (const auto& [x, label] : {std::pair{33 + 6, u"then"_qs}, std::pair{317 + 6, u"else"_qs}}) {
-    const auto ops = OpsWhere(TextAt(x, 68));
+  // The columns' chain starts at y 70: labels at 70 + 3 + (-11 div 2), 6 right of the
+  // column's left edge.
+  for (const auto& [column, label] :
+       {std::pair{BlockOf(btThen), u"then"_qs}, std::pair{BlockOf(btElse), u"else"_qs}}) {
+    const auto ops = OpsWhere(TextAt(column->Rect.Left + 6, 68));
     ASSERT_EQ(ops.size(), 1u) << label.toStdString();
     EXPECT_EQ(OffBitmap.OpText(ops[0]), label);
     EXPECT_EQ(ops[0].Color, LabelColor);
@@ -42,10 +44,11 @@ TEST_F(ViewTest, FramesAreSilverAndBlackAtLevelOneAndDrawnAfterTheirChildren) {
       return op.Kind == tOpKind::Frame && op.Box == P->Rect;
     });
   };
-  ASSERT_NE(frameOf(B(1)), OffBitmap.Ops().end());
-  EXPECT_EQ(frameOf(B(1))->Color, ProcFrameColor);  // the unit has Level 1
-  EXPECT_EQ(frameOf(B(3))->Color, FrameColor);
-  EXPECT_GT(frameOf(B(3)), frameOf(B(4)));  // the if's frame wins over its columns'
+  const pBlockInfo unit = BlockOf(btUnit), If = BlockOf(btIf);
+  ASSERT_NE(frameOf(unit), OffBitmap.Ops().end());
+  EXPECT_EQ(frameOf(unit)->Color, ProcFrameColor);  // the unit has Level 1
+  EXPECT_EQ(frameOf(If)->Color, FrameColor);
+  EXPECT_GT(frameOf(If), frameOf(BlockOf(btThen)));  // the if's frame wins over its columns'
 }
 
 TEST_F(ViewTest, TextRunsColourKeywordsAndStatementsAtTheirColumns) {
@@ -95,8 +98,7 @@ TEST_F(ViewTest, CommentRunCarriesItsColourAcrossLines) {
 TEST_F(ViewTest, UntilAndEndJoinTheIndentationStripAbove) {
   Load(IfWhileRepeat);
   Paint(900);
-  pBlockInfo until = B(14);
-  ASSERT_EQ(until->Typ, btUntil);
+  pBlockInfo until = BlockOf(btUntil);
   const auto joins = OpsWhere([&](const tCanvasOp& op) {
     return op.Kind == tOpKind::Line && op.Color == BackColor;
   });
@@ -113,12 +115,14 @@ TEST_F(ViewTest, ElseBesideAShorterThenContinuesTheColumnsLeftBorder) {
     return op.Kind == tOpKind::Line && op.Color == FrameColor;
   });
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].Box, (TRect{33, 74, 33, 118}));
+  // From the else column's top to its bottom, on the then column's left edge.
+  const TRect &Then = BlockOf(btThen)->Rect, &Else = BlockOf(btElse)->Rect;
+  EXPECT_EQ(lines[0].Box, (TRect{Then.Left, Else.Top, Then.Left, Else.Bottom}));
 }
 
 TEST_F(ViewTest, HeaderBarShowsPrefixAndCutHeaderWithHighlightBehindTheText) {
   Load(IfWhileRepeat);
-  tCursorBlock range{B(10), B(10)};
+  tCursorBlock range{BlockOf(btWhile), BlockOf(btWhile)};
   SubViewCreate(range, btSubViewFix);
   pBlockInfo V = range.pStart;
   V->FlagsRun.include(flHighlight);
@@ -135,14 +139,15 @@ TEST_F(ViewTest, HeaderBarShowsPrefixAndCutHeaderWithHighlightBehindTheText) {
   EXPECT_EQ(text[0].Back, HighlightColor);
   EXPECT_EQ(text[0].Color, HeaderTextColor);
   // After the bar the next block starts in the colour of its own first run.
-  const auto repeatText = OpsWhere(TextAt(B(12)->Rect.Left + 3, B(12)->Rect.Top + 3));
+  const TRect& next = BlockOf(btRepeat)->Rect;
+  const auto repeatText = OpsWhere(TextAt(next.Left + 3, next.Top + 3));
   ASSERT_EQ(repeatText.size(), 1u);
   EXPECT_EQ(repeatText[0].Color, ArtColors[artKeyword]);
 }
 
 TEST_F(ViewTest, HighlightedBlockHasTheLightRedBehindItsCharactersOnly) {
   Load(IfWhileRepeat);
-  B(11)->FlagsRun.include(flHighlight);
+  BlockOf(btWhile)->Sub->FlagsRun.include(flHighlight);  // "Y := Y + 1;" on line 10
   Paint(900);
   const auto ops = OpsWhere([](const tCanvasOp& op) { return op.Kind == tOpKind::Text && op.Line == 10; });
   ASSERT_FALSE(ops.empty());
@@ -169,7 +174,7 @@ TEST_F(ViewTest, ViewFileStemsNameTheSourceTheViewsAndReplaceUnsafeCharacters) {
   SourceDoc.Proc = u"Foo"_qs;
   EXPECT_EQ(ViewFileStem(), u"Unit1.pas.Foo_0_1_main"_qs);
   SourceDoc.Proc.clear();
-  tCursorBlock range{B(10), B(10)};
+  tCursorBlock range{BlockOf(btWhile), BlockOf(btWhile)};
   SubViewCreate(range, btSubViewFix);
   range.pStart->SubInfo.Header = u"Init: a/b\t<c>"_qs;
   int32_t scroll = 0;
@@ -179,11 +184,12 @@ TEST_F(ViewTest, ViewFileStemsNameTheSourceTheViewsAndReplaceUnsafeCharacters) {
 
 TEST_F(ViewTest, SaveAllPaintsEveryViewInNumberOrderAndReturns) {
   Load(IfWhileRepeat);
-  tCursorBlock inner{B(11), B(11)};
+  const pBlockInfo loop = BlockOf(btWhile), repeat = BlockOf(btRepeat), until = BlockOf(btUntil);
+  tCursorBlock inner{loop->Sub, loop->Sub};
   SubViewCreate(inner, btSubViewFix);
-  tCursorBlock outer{B(10), B(10)};
+  tCursorBlock outer{loop, loop};
   SubViewCreate(outer, btSubViewFix);
-  tCursorBlock temp{B(12), B(14)};
+  tCursorBlock temp{repeat, until};
   SubViewCreate(temp, btSubViewTmp);
   int32_t scroll = 0;
   EnterView(temp.pStart, scroll);
@@ -200,7 +206,7 @@ TEST_F(ViewTest, SaveAllPaintsEveryViewInNumberOrderAndReturns) {
   EXPECT_EQ(stems, (QStringList{u"test.pas_0_1_main"_qs, u"test.pas_10_11_Y _= Y + 1;"_qs,
                                 u"test.pas_1_10_while X do"_qs, u"test.pas_1_12_repeat"_qs}));
   ASSERT_EQ(ViewState.ActView->Typ, btSubViewTmp);
-  EXPECT_EQ(ViewState.ActView->Sub, B(12));
+  EXPECT_EQ(ViewState.ActView->Sub, repeat);
   EXPECT_EQ(temp.pStart->Typ, btFree);
   int visited = 0;
   ForEachViewPainted(900, [&](pBlockInfo, const QString&, int32_t) { return ++visited < 2; });
