@@ -146,6 +146,7 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
                          bool Double);
   void leaveSubView();
   void escape();
+  void runIfEnabled(const QAction* Item, void (TfrmKorvo::*Command)());
   void enterIfEnabled();
   void createIfEnabled();
   void destroyIfEnabled();

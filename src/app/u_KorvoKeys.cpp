@@ -8,6 +8,7 @@
 #include "model/uBlock.h"
 #include "view/uViewer.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -139,25 +140,25 @@ void TfrmKorvo::escape() {
     pItmSubViewLeaveClick();
 }
 
-void TfrmKorvo::enterIfEnabled() {
+// A key of a popup item runs its command only where the popup's enabling rule allows it.
+void TfrmKorvo::runIfEnabled(const QAction* Item, void (TfrmKorvo::*Command)()) {
   PopupMenuPopup();
-  if (pItmSubViewEnter->isEnabled()) pItmSubViewEnterClick();
+  if (Item->isEnabled()) (this->*Command)();
+}
+
+void TfrmKorvo::enterIfEnabled() {
+  runIfEnabled(pItmSubViewEnter, &TfrmKorvo::pItmSubViewEnterClick);
 }
 
 void TfrmKorvo::createIfEnabled() {
-  PopupMenuPopup();
-  if (pItmSubViewCreate->isEnabled()) pItmSubViewCreateClick();
+  runIfEnabled(pItmSubViewCreate, &TfrmKorvo::pItmSubViewCreateClick);
 }
 
 void TfrmKorvo::destroyIfEnabled() {
-  PopupMenuPopup();
-  if (pItmSubViewDestroy->isEnabled()) pItmSubViewDestroyClick();
+  runIfEnabled(pItmSubViewDestroy, &TfrmKorvo::pItmSubViewDestroyClick);
 }
 
-void TfrmKorvo::copyIfEnabled() {
-  PopupMenuPopup();
-  if (pItmCopyText->isEnabled()) pItmCopyTextClick();
-}
+void TfrmKorvo::copyIfEnabled() { runIfEnabled(pItmCopyText, &TfrmKorvo::pItmCopyTextClick); }
 
 void TfrmKorvo::thenNarrower() { stepThenColumn(-1); }
 void TfrmKorvo::thenWider() { stepThenColumn(+1); }
