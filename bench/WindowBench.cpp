@@ -133,6 +133,8 @@ static void BM_StartToFirstPaint(benchmark::State& state) {
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     state.PauseTiming();
     window.reset();
+    // A run of the program starts without a source and without a diagram.
+    OffBitmap.Clear();
     SourceDoc = tSourceDoc{};
     ViewState = {};
     ViewSize = {};

@@ -48,9 +48,9 @@ class ESideFile : public std::runtime_error {
 // unchanged, when the user folder cannot be written either.
 void FileClose(const QString& SourceFolder, bool& SaveLocal, IDialogs& Dialogs);
 // Restores the sub views of the source just parsed from its side file and clears
-// SideFile.SubViewsChanged; records that no longer fit the tree are skipped, and a malformed file
-// is read up to its first bad record. Returns whether the side file lies beside the
-// source, the new check state of "Save Project-SubViews local".
+// SideFile.SubViewsChanged; records that no longer fit the tree are skipped, and a
+// malformed file is read up to its first bad record. Returns whether the side file lies
+// beside the source, the new check state of "Save Project-SubViews local".
 bool LoadSubViewFile(const QString& SourceFolder);
 // Copies the user folder's side file beside the source, replacing one there; a failure
 // leaves things as they were and is not reported.

@@ -21,8 +21,8 @@ struct tStartState {
 };
 extern tStartState StartState;
 
-// The guards of opening and loading: a drop, an activation check or a second load must not
-// start while a load or a question is under way.
+// Where the source came from, and the guards that keep a drop, an activation check or a
+// second load from starting while a load or a question is under way.
 struct tSourceState {
   bool Loading = false;       // a parse is under way
   bool FromClip = false;      // the source is the copy of the clipboard

@@ -99,6 +99,7 @@ void TOffBitmap::SetHeight(int32_t H) { height_ = std::max(0, H); }
 void TOffBitmap::Clear() {
   ops_.clear();
   strings_.clear();
+  lines_.clear();
   // The band lists keep their capacity: the next paint of a similar view reuses it.
   for (size_t b = 0; b < usedBands_; ++b) bands_[b].clear();
   usedBands_ = 0;

@@ -128,7 +128,8 @@ class TOffBitmap {
   void SetWidth(int32_t W);
   void SetHeight(int32_t H);
 
-  // Drops every op (a new paint starts); the size stays.
+  // Drops every op and the lines (a new paint starts, or the source is gone); the size
+  // stays.
   void Clear();
   // Hands the ops, stored strings and index to Target, which also takes this bitmap's size
   // and lines and drops what it held; this one keeps its size and lines and is left without

@@ -143,8 +143,8 @@ static int32_t DrawBlockText(pBlockInfo P, int32_t T) {
 
 // ---- Header bars, frames, labels ----
 //
-// Each leaves the font as the block text expects it, in the statement colour; the runs are
-// then out of step.
+// The bar and the labels leave the font as block text expects it, in the statement colour,
+// which puts the runs out of step.
 
 // The bar of view V across the top of its frame; returns the Y below it.
 static int32_t DrawHeaderBar(pBlockInfo V) {
