@@ -35,7 +35,8 @@ static void BM_ReplayBand(benchmark::State& state) {
   OffBitmap.Canvas.Font.Height = -18;
   TViewer::SetFont(0);
   SourceDoc.Lang = lgPascal;
-  SetSourceLines(SplitSourceLines(GenerateTallProgram(int(state.range(0)))));
+  const int sections = int(state.range(0));
+  SetSourceLines(SplitSourceLines(GenerateOneViewProgram(tOneViewShape::Tall, sections)));
   ParsePascalOrThrow();
   TViewer::Reset();
   const int32_t width = TViewer::Width80();

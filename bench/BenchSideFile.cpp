@@ -102,7 +102,7 @@ static void BM_FileClose(benchmark::State& state) {
   LoadSubViewFile(s.Dir.path());
   TSilentDialogs dialogs;
   for (auto _ : state) {
-    SubViewsChanged = true;
+    SideFile.SubViewsChanged = true;
     bool local = true;
     FileClose(s.Dir.path(), local, dialogs);
   }

@@ -23,7 +23,8 @@ static void BM_PaintView(benchmark::State& state) {
   SourceDoc = tSourceDoc{};
   SourceDoc.Lang = lgPascal;
   SourceDoc.Name = QStringLiteral("Flat.pas");
-  SetSourceLines(SplitSourceLines(GenerateFlatProgram(int(state.range(0)))));
+  const int sections = int(state.range(0));
+  SetSourceLines(SplitSourceLines(GenerateOneViewProgram(tOneViewShape::Flat, sections)));
   ParsePascalOrThrow();
   TViewer::Reset();
   OffBitmap.Canvas.SetMetrics(&metrics);

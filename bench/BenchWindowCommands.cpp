@@ -71,7 +71,7 @@ QByteArray UnitOfProcedures(int Count) {
 int ViewRecords() {
   int n = 0;
   TBlock::ForEach([&](pBlockInfo B) {
-    n += IsSubViewTyp(B->Typ) || B->Typ == btMain;
+    n += TViewer::IsViewRecord(B);
     return false;
   });
   return n;
@@ -85,11 +85,11 @@ static void BM_F3ThroughLargeSource(benchmark::State& state) {
   text += state.range(0) == 0 ? "procedure Last; begin Zqxjv end; end.\n" : "end. { zqxjv }\n";
   tWindowOn on(QStringLiteral("Large.pas"), text);
   Search.SuchText = QStringLiteral("zqxjv");
-  Cursor = tCursorBlock{};
+  ViewState.Cursor = tCursorBlock{};
   for (auto _ : state) Search.DoF3Search();
   state.counters["match_line"] = Search.Pos.ze;
   state.counters["lines"] = double(SourceDoc.Lines.size());
-  state.counters["view"] = ActView->Nr;
+  state.counters["view"] = ViewState.ActView->Nr;
   state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 BENCHMARK(BM_F3ThroughLargeSource)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -131,41 +131,50 @@ QByteArray GeneratePascalProcedures(int Count) {
   return PascalUnit(Count * 1024, [&](int N, const QByteArray&) { return N < Count; });
 }
 
-QByteArray GenerateTallProgram(int Count) {
-  QByteArray out("program Tall;\nvar I, J, Total: Integer;\nbegin\n");
-  for (int k = 0; k < Count; ++k) {
-    out.append("  { section ").append(QByteArray::number(k)).append(" of the running sum }\n");
-    out.append(
-        "  for I := 0 to 99 do\n"
-        "  begin\n"
-        "    if (Total > 1000) and not Odd(I) then\n"
-        "      Total := Total - Values[I] * Factor div 2 + Offset { keep it small }\n"
-        "    else\n"
-        "      Total := Total + I;\n"
-        "    while J < I do\n"
-        "      J := J + 1;\n"
-        "  end;\n"
-        "  case Total mod 3 of\n"
-        "    0: Writeln('none');\n"
-        "    1: Writeln('one and a rather long text that has to be wrapped in the column');\n"
-        "  else\n"
-        "    Total := 0;\n"
-        "  end;\n");
-  }
-  out.append("end.\n");
-  return out;
-}
+// The program's head before its begin, and a section of its statements; "#" in a section
+// stands for the section's number.
+struct tOneViewText {
+  const char* Head;
+  const char* Section;
+};
 
-QByteArray GenerateFlatProgram(int Groups) {
-  QByteArray text = "program Flat;\nbegin\n";
-  for (int i = 0; i < Groups; ++i) {
-    const QByteArray n = QByteArray::number(i);
-    text += "  if Counter" + n + " > Limit then\n    Total := Total + " + n +
-            "\n  else\n    Total := Total - 1;\n"
-            "  while Index < " + n + " do\n    Index := Index + Step; { step " + n + " }\n"
-            "  repeat\n    Dec(Rest);\n  until Rest <= 0;\n"
-            "  // plain comment line number " + n + "\n"
-            "  for J := 0 to " + n + " do\n    Sum := Sum + Values[J] * Weights[J] - Offset;\n";
-  }
-  return text + "end.\n";
+constexpr tOneViewText OneViewTexts[] = {
+    {"program Tall;\nvar I, J, Total: Integer;\n",
+     "  { section # of the running sum }\n"
+     "  for I := 0 to 99 do\n"
+     "  begin\n"
+     "    if (Total > 1000) and not Odd(I) then\n"
+     "      Total := Total - Values[I] * Factor div 2 + Offset { keep it small }\n"
+     "    else\n"
+     "      Total := Total + I;\n"
+     "    while J < I do\n"
+     "      J := J + 1;\n"
+     "  end;\n"
+     "  case Total mod 3 of\n"
+     "    0: Writeln('none');\n"
+     "    1: Writeln('one and a rather long text that has to be wrapped in the column');\n"
+     "  else\n"
+     "    Total := 0;\n"
+     "  end;\n"},
+    {"program Flat;\n",
+     "  if Counter# > Limit then\n"
+     "    Total := Total + #\n"
+     "  else\n"
+     "    Total := Total - 1;\n"
+     "  while Index < # do\n"
+     "    Index := Index + Step; { step # }\n"
+     "  repeat\n"
+     "    Dec(Rest);\n"
+     "  until Rest <= 0;\n"
+     "  // plain comment line number #\n"
+     "  for J := 0 to # do\n"
+     "    Sum := Sum + Values[J] * Weights[J] - Offset;\n"},
+};
+
+QByteArray GenerateOneViewProgram(tOneViewShape Shape, int Count) {
+  const tOneViewText& text = OneViewTexts[Shape == tOneViewShape::Tall ? 0 : 1];
+  QByteArray out = QByteArray(text.Head) + "begin\n";
+  for (int k = 0; k < Count; ++k)
+    out += QByteArray(text.Section).replace('#', QByteArray::number(k));
+  return out + "end.\n";
 }

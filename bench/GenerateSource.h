@@ -9,10 +9,9 @@ QByteArray GeneratePascalUnit(qsizetype TargetBytes);
 // pictures and a few more.
 QByteArray GeneratePascalProcedures(int Count);
 QByteArray GenerateCSource(qsizetype TargetBytes);
-// A program of one main block: nested loops, conditions, comments and long lines, repeated
-// Count times; its view is about 351 pixels tall per repetition at 80 characters.
-QByteArray GenerateTallProgram(int Count);
-
-// A program whose main block holds Groups groups of if/else, loops, a comment and a
-// statement: fourteen blocks a group with the then and else parts, all in one view.
-QByteArray GenerateFlatProgram(int Groups);
+// A program of one main block, so a single view, of Count sections. Tall: nested loops,
+// conditions, comments and long lines, about 351 pixels tall per section at 80 characters.
+// Flat: if/else, loops, a comment and a statement, fourteen blocks a section with the then
+// and else parts.
+enum class tOneViewShape { Tall, Flat };
+QByteArray GenerateOneViewProgram(tOneViewShape Shape, int Count);

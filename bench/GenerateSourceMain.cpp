@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   QFile f(QString::fromLocal8Bit(argv[counted ? 3 : 1]));
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
   if (tall) {
-    f.write(GenerateTallProgram(std::atoi(argv[2])));
+    f.write(GenerateOneViewProgram(tOneViewShape::Tall, std::atoi(argv[2])));
   } else if (procs) {
     f.write(GeneratePascalProcedures(std::atoi(argv[2])));
   } else {

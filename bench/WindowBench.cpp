@@ -66,11 +66,11 @@ static void BM_PaintBoxPaint(benchmark::State& state) {
   SourceDoc = tSourceDoc{};
   SourceDoc.Lang = lgPascal;
   SourceDoc.Name = QStringLiteral("Flat.pas");
-  SetSourceLines(SplitSourceLines(GenerateFlatProgram(FlatGroups)));
+  SetSourceLines(SplitSourceLines(GenerateOneViewProgram(tOneViewShape::Flat, FlatGroups)));
   ParsePascalOrThrow();
   TViewer::Reset();
-  ViewWidth = 1920;
-  const int32_t height = TViewer::PaintOrThrow(ViewWidth);
+  ViewSize.ViewWidth = 1920;
+  const int32_t height = TViewer::PaintOrThrow(ViewSize.ViewWidth);
   QScrollBar bar;
   bar.setRange(0, height - 1080);
   bar.setValue(height / 2);
@@ -96,7 +96,7 @@ static void BM_RefreshView(benchmark::State& state) {
   const QString file = temp.filePath(QStringLiteral("Flat.pas"));
   QFile f(file);
   f.open(QIODevice::WriteOnly);
-  f.write(GenerateFlatProgram(FlatGroups));
+  f.write(GenerateOneViewProgram(tOneViewShape::Flat, FlatGroups));
   f.close();
   ProgramArgs = {QStringLiteral("korvo"), file};
   SaveCommandLine();
@@ -106,7 +106,7 @@ static void BM_RefreshView(benchmark::State& state) {
   QAction* indentThen = window.findChild<QAction*>(QStringLiteral("mItmViewIndentThen"));
   for (auto _ : state) indentThen->trigger();
   state.counters["blocks"] = CountDrawn();
-  state.counters["width"] = ViewWidth;
+  state.counters["width"] = ViewSize.ViewWidth;
 }
 BENCHMARK(BM_RefreshView)->Unit(benchmark::kMillisecond);
 
@@ -133,10 +133,11 @@ static void BM_StartToFirstPaint(benchmark::State& state) {
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     state.PauseTiming();
     window.reset();
+    // A run of the program starts without a source and without a diagram.
+    OffBitmap.Clear();
     SourceDoc = tSourceDoc{};
-    ActView = nullptr;
-    Cursor = tCursorBlock{};
-    ViewWidth = ViewHeight = -1;
+    ViewState = {};
+    ViewSize = {};
     state.ResumeTiming();
   }
   state.counters["source_MB"] = double(QFileInfo(file).size()) / (1 << 20);

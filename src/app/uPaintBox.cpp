@@ -33,7 +33,8 @@ void TPaintBox::ShowNotice(const QColor& Back, const QString& Text, QPoint At, c
 void TPaintBox::ScrollTo(int32_t Top) {
   const int32_t dy = shownTop_ - Top;
   shownTop_ = Top;
-  if (dy != 0 && std::abs(dy) < height() && (ViewWidth == width() || ViewWidth <= 0))
+  const int32_t laidOut = ViewSize.ViewWidth;
+  if (dy != 0 && std::abs(dy) < height() && (laidOut == width() || laidOut <= 0))
     scroll(0, dy);
   else
     update();
@@ -72,10 +73,11 @@ void TPaintBox::PaintBoxPaint(QPainter& Painter, const QRect& Exposed) {
   const int32_t P = scrollBar_.value();
   shownTop_ = P;
   // Without a diagram the box shows the diagram's background; a diagram paints its own.
-  if (OffBitmap.Ops().empty() || ViewWidth != width()) Painter.fillRect(rect(), ToQColor(BackColor));
+  const int32_t laidOut = ViewSize.ViewWidth;
+  if (OffBitmap.Ops().empty() || laidOut != width()) Painter.fillRect(rect(), ToQColor(BackColor));
   // The band is laid out for ViewWidth; stretched only in the moment between a resize and
   // its new layout.
-  if (ViewWidth > 0 && ViewWidth != width()) Painter.scale(double(width()) / ViewWidth, 1.0);
+  if (laidOut > 0 && laidOut != width()) Painter.scale(double(width()) / laidOut, 1.0);
   if (metrics_) {
     // Only the rows the event exposes; the painter clips to them.
     Painter.save();
@@ -83,10 +85,10 @@ void TPaintBox::PaintBoxPaint(QPainter& Painter, const QRect& Exposed) {
     ReplayBand(OffBitmap, *metrics_, Painter, P + Exposed.top(), Exposed.height());
     Painter.restore();
   }
-  if (!Cursor.pStart) return;
-  const TRect& s = Cursor.pStart->Rect;
+  if (!ViewState.Cursor.pStart) return;
+  const TRect& s = ViewState.Cursor.pStart->Rect;
   const QRect frame(QPoint(s.Left + 1, s.Top - P + 1),
-                    QPoint(s.Right - 1 - 1, Cursor.pEnde->Rect.Bottom - P - 1 - 1));
+                    QPoint(s.Right - 1 - 1, ViewState.Cursor.pEnde->Rect.Bottom - P - 1 - 1));
   FrameRect(Painter, frame, ToQColor(CursorColor));
 }
 

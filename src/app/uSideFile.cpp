@@ -11,13 +11,9 @@
 #include <QFileInfo>
 #include <vector>
 
-bool SubViewsChanged = false;
+tSideFileState SideFile;
 
-// Blocks numbered from here on were made after the parse: views of the user, of the painter
-// and of "SubView Enter as". Set by every load, so that closing tells them from the parse.
-static uint32_t ParsedBlocks = 0;
-
-static bool MadeAfterParse(pBlockInfo B) { return B->Nr >= ParsedBlocks; }
+static bool MadeAfterParse(pBlockInfo B) { return B->Nr >= SideFile.ParsedBlocks; }
 
 QString FolderKey(const QString& Folder) {
   QString key = Folder;
@@ -85,8 +81,8 @@ static bool StoreSideFile(const QString& Path, const QByteArray& Bytes, QString&
 }
 
 void FileClose(const QString& SourceFolder, bool& SaveLocal, IDialogs& Dialogs) {
-  if (FromClip || SourceDoc.Name.isEmpty()) return;
-  if (SubViewsChanged) {
+  if (SourceState.FromClip || SourceDoc.Name.isEmpty()) return;
+  if (SideFile.SubViewsChanged) {
     const QByteArray bytes = SideFileRecords();
     QString path =
         SaveLocal ? SourceFolderSideFile(SourceFolder) : UserFolderSideFile(SourceFolder);
@@ -134,9 +130,7 @@ static bool SiblingRange(pBlockInfo First, pBlockInfo Last, tCursorBlock& Range)
   for (pBlockInfo S = First;; S = S->Prev) {
     for (pBlockInfo E : ends) {
       if (E->Prev != S->Prev) continue;
-      pBlockInfo P = S;
-      while (P && P != E) P = P->Next;
-      if (!P) return false;
+      if (!TViewer::Reaches(S, E)) return false;
       while (IsRestoredView(S->Prev) && S->Prev->Sub == S && TBlock::LastSub(S->Prev) == E)
         S = E = S->Prev;
       Range = tCursorBlock{S, E};
@@ -147,7 +141,7 @@ static bool SiblingRange(pBlockInfo First, pBlockInfo Last, tCursorBlock& Range)
 }
 
 static pBlockInfo ParseBlockByNr(uint32_t Nr) {
-  pBlockInfo B = Nr < ParsedBlocks ? TBlock::BlockByNr(Nr) : nullptr;
+  pBlockInfo B = Nr < SideFile.ParsedBlocks ? TBlock::BlockByNr(Nr) : nullptr;
   return B && B->Typ != btFree && B->Prev ? B : nullptr;
 }
 
@@ -162,8 +156,8 @@ static void RestoreSubView(uint32_t A, uint32_t B, const QString& Header) {
 }
 
 bool LoadSubViewFile(const QString& SourceFolder) {
-  SubViewsChanged = false;
-  ParsedBlocks = TBlock::Count();
+  SideFile.SubViewsChanged = false;
+  SideFile.ParsedBlocks = TBlock::Count();
   const QString local = SourceFolderSideFile(SourceFolder);
   const bool saveLocal = QFileInfo::exists(local);
   const QString path = saveLocal ? local : UserFolderSideFile(SourceFolder);

@@ -15,10 +15,16 @@
 #include "app/IDialogs.h"
 
 #include <QString>
+#include <cstdint>
 #include <stdexcept>
 
-// Set by the commands that change what the side file stores.
-extern bool SubViewsChanged;
+struct tSideFileState {
+  bool SubViewsChanged = false;  // set by the commands that change what the side file stores
+  // Blocks numbered from here on were made after the parse: views of the user, of the
+  // painter and of "SubView Enter as". Set by every load, so that closing tells them apart.
+  uint32_t ParsedBlocks = 0;
+};
+extern tSideFileState SideFile;
 
 // The file-name prefix for the side files of Folder (absolute) in the user folder: every
 // "/" becomes "_", and "_" is appended (/home/ann/src gives _home_ann_src_).
@@ -42,9 +48,9 @@ class ESideFile : public std::runtime_error {
 // unchanged, when the user folder cannot be written either.
 void FileClose(const QString& SourceFolder, bool& SaveLocal, IDialogs& Dialogs);
 // Restores the sub views of the source just parsed from its side file and clears
-// SubViewsChanged; records that no longer fit the tree are skipped, and a malformed file
-// is read up to its first bad record. Returns whether the side file lies beside the
-// source, the new check state of "Save Project-SubViews local".
+// SideFile.SubViewsChanged; records that no longer fit the tree are skipped, and a
+// malformed file is read up to its first bad record. Returns whether the side file lies
+// beside the source, the new check state of "Save Project-SubViews local".
 bool LoadSubViewFile(const QString& SourceFolder);
 // Copies the user folder's side file beside the source, replacing one there; a failure
 // leaves things as they were and is not reported.

@@ -34,10 +34,17 @@ class TWidgetHostWindow;
 
 constexpr TColor clWindowText = TColor(0xFF000008);
 
+// The program and its version, the blank behind it included, as the caption and Info show
+// them; "Program.ini" keeps the name as the key and the rest as its value.
+inline constexpr char KorvoVersion[] = "Korvo 2.0.0 ";
+
 // The width the current view is laid out for (the paint box's width as of the last resize)
 // and the height of that layout plus 2; -1 before the first.
-extern int32_t ViewWidth;
-extern int32_t ViewHeight;
+struct tViewSize {
+  int32_t ViewWidth = -1;
+  int32_t ViewHeight = -1;
+};
+extern tViewSize ViewSize;
 
 // The text search: what was searched, where the last match is, and its mark in TextRuns.
 // At most one match is marked; the mark is two run records, which Found inserts and
@@ -139,6 +146,7 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
                          bool Double);
   void leaveSubView();
   void escape();
+  void runIfEnabled(const QAction* Item, void (TfrmKorvo::*Command)());
   void enterIfEnabled();
   void createIfEnabled();
   void destroyIfEnabled();
@@ -204,6 +212,8 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   QColor ColorOf(TColor Color) const;
 
   std::unique_ptr<IDialogs> dialogs_;
+  // The hooks before the window's, restored at its end; by default they write to
+  // standard error.
   tMessageHooks savedHooks_;
 
   // Controls, top to bottom.

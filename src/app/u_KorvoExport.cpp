@@ -21,14 +21,14 @@ bool TfrmKorvo::SaveViewBitmap(int32_t Height, int32_t Width) {
   return false;
 }
 
-void TfrmKorvo::mItmFileSaveOneClick() { SaveViewBitmap(ViewHeight, ViewWidth); }
+void TfrmKorvo::mItmFileSaveOneClick() { SaveViewBitmap(ViewSize.ViewHeight, ViewSize.ViewWidth); }
 
 // Every view in block-number order, the main view first, encoded and written on every core;
 // the first file that cannot be written ends the walk, reported once. The view current
 // before is current again, laid out anew.
 void TfrmKorvo::mItmFileSaveAllClick() {
   tExportViewsOptions options;
-  options.Width = ViewWidth;
+  options.Width = ViewSize.ViewWidth;
   options.Format = tPictureFormat::Bmp;
   options.AfterFailure = tAfterFailure::Stop;
   const bool written = ExportViews(options, *metrics_, [](const tViewFile&) {});
@@ -38,8 +38,9 @@ void TfrmKorvo::mItmFileSaveAllClick() {
 
 // Columns From..To (both included) of line Line; what lies outside the line is left out.
 static QStringView LinePiece(int32_t Line, int32_t From, int32_t To) {
-  if (Line < 0 || Line >= SourceDoc.Lines.size()) return {};
-  const QStringView text = SourceDoc.Lines[Line];
+  const QStringList& lines = SourceDoc.Lines;  // read only: the diagram shares the list
+  if (Line < 0 || Line >= lines.size()) return {};
+  const QStringView text = lines[Line];
   From = std::max(From, 0);
   To = std::min<int32_t>(To, int32_t(text.size()) - 1);
   return From <= To ? text.mid(From, To - From + 1) : QStringView();
@@ -55,7 +56,7 @@ static int32_t LineStart(int32_t Line, int32_t BlockColumn) {
 // The text of the selected block with its line breaks and relative indentation; a sub view
 // gives its header. Lines are joined by "\n", as text pasted here expects.
 QString TfrmKorvo::GetBlockText() const {
-  const pBlockInfo X = Cursor.pStart;
+  const pBlockInfo X = ViewState.Cursor.pStart;
   if (IsSubViewTyp(X->Typ)) return X->SubInfo.Header;
   const int32_t zs = X->TxtStart.ze, ss = X->TxtStart.sp, ze = X->TxtEnde.ze, se = X->TxtEnde.sp;
   if (X->TxtZeilen == 1) return LinePiece(zs, ss, se).toString();

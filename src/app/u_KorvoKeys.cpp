@@ -8,6 +8,7 @@
 #include "model/uBlock.h"
 #include "view/uViewer.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -129,35 +130,35 @@ void TfrmKorvo::FormMouseWheel(int Delta) {
 // ---- Key commands ----
 
 void TfrmKorvo::leaveSubView() {
-  if (ActView && ActView->Typ != btMain) pItmSubViewLeaveClick();
+  if (ViewState.ActView && ViewState.ActView->Typ != btMain) pItmSubViewLeaveClick();
 }
 
 void TfrmKorvo::escape() {
-  if (!ActView || ActView->Typ == btMain)
+  if (!ViewState.ActView || ViewState.ActView->Typ == btMain)
     close();
   else
     pItmSubViewLeaveClick();
 }
 
-void TfrmKorvo::enterIfEnabled() {
+// A key of a popup item runs its command only where the popup's enabling rule allows it.
+void TfrmKorvo::runIfEnabled(const QAction* Item, void (TfrmKorvo::*Command)()) {
   PopupMenuPopup();
-  if (pItmSubViewEnter->isEnabled()) pItmSubViewEnterClick();
+  if (Item->isEnabled()) (this->*Command)();
+}
+
+void TfrmKorvo::enterIfEnabled() {
+  runIfEnabled(pItmSubViewEnter, &TfrmKorvo::pItmSubViewEnterClick);
 }
 
 void TfrmKorvo::createIfEnabled() {
-  PopupMenuPopup();
-  if (pItmSubViewCreate->isEnabled()) pItmSubViewCreateClick();
+  runIfEnabled(pItmSubViewCreate, &TfrmKorvo::pItmSubViewCreateClick);
 }
 
 void TfrmKorvo::destroyIfEnabled() {
-  PopupMenuPopup();
-  if (pItmSubViewDestroy->isEnabled()) pItmSubViewDestroyClick();
+  runIfEnabled(pItmSubViewDestroy, &TfrmKorvo::pItmSubViewDestroyClick);
 }
 
-void TfrmKorvo::copyIfEnabled() {
-  PopupMenuPopup();
-  if (pItmCopyText->isEnabled()) pItmCopyTextClick();
-}
+void TfrmKorvo::copyIfEnabled() { runIfEnabled(pItmCopyText, &TfrmKorvo::pItmCopyTextClick); }
 
 void TfrmKorvo::thenNarrower() { stepThenColumn(-1); }
 void TfrmKorvo::thenWider() { stepThenColumn(+1); }
@@ -165,9 +166,9 @@ void TfrmKorvo::thenWider() { stepThenColumn(+1); }
 // One "M" narrower (Direction -1) or wider (+1). A computed then column becomes a fixed one
 // from the width it was drawn with; the layout clamps a fixed width into its limits.
 void TfrmKorvo::stepThenColumn(int32_t Direction) {
-  pBlockInfo S = Cursor.pStart;
-  if (!S || S != Cursor.pEnde || S->Typ != btIf || !S->Sub) return;
-  const int32_t W = CharWidth;
+  pBlockInfo S = ViewState.Cursor.pStart;
+  if (!S || S != ViewState.Cursor.pEnde || S->Typ != btIf || !S->Sub) return;
+  const int32_t W = ViewMetrics.CharWidth;
   if (S->ThenBreite < 0)
     S->ThenBreite -= Direction * W;
   else
@@ -249,10 +250,10 @@ void TfrmKorvo::extendTo(QPoint D) { TViewer::ExtendTo(D.x(), D.y()); }
 
 void TfrmKorvo::selectSiblingChain(QPoint D) {
   selectUnlessInCursor(D);
-  pBlockInfo S = Cursor.pStart;
+  pBlockInfo S = ViewState.Cursor.pStart;
   if (!S || !S->Prev) return;
-  Cursor.pStart = S->Prev->Sub;
-  Cursor.pEnde = TBlock::LastSub(S->Prev);
+  ViewState.Cursor.pStart = S->Prev->Sub;
+  ViewState.Cursor.pEnde = TBlock::LastSub(S->Prev);
 }
 
 // The first press of the double click has selected the block already.

@@ -17,8 +17,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
+#include <utility>
 
-static const QString CaptionPrefix = QStringLiteral("Korvo 2.0.0 :   ");
+static const QString CaptionPrefix = QString::fromLatin1(KorvoVersion) + QStringLiteral(":   ");
 
 // Throws ESideFile when the sub views cannot be saved anywhere.
 void TfrmKorvo::SourceClosing() {
@@ -64,7 +65,7 @@ void TfrmKorvo::SourceParsed() {
     if (!SourceDoc.Proc.isEmpty())
       SourceDoc.Caption += QStringLiteral(" > ") + SourceDoc.Proc;
     else if (start > 0 && start < SourceDoc.Lines.size())
-      SourceDoc.Caption += QStringLiteral(" > ") + TrimmedLeft(SourceDoc.Lines[start]);
+      SourceDoc.Caption += QStringLiteral(" > ") + TrimmedLeft(std::as_const(SourceDoc.Lines)[start]);
     setWindowTitle(SourceDoc.Caption);
   }
   TViewer::Reset();
@@ -72,7 +73,7 @@ void TfrmKorvo::SourceParsed() {
   RefreshView();
   unsetCursor();
   // The clipboard's copy is no file the user would open again.
-  if (!FromClip) {
+  if (!SourceState.FromClip) {
     recent_.Add(QDir::current().absoluteFilePath(SourceDoc.Name));
     recent_.ShowIn(recentItems(), N5);
   }
@@ -103,11 +104,10 @@ bool TfrmKorvo::OpenInWindow(const QString& FileName, const std::function<void()
 void TfrmKorvo::EnterNoSource() {
   SourceDoc = tSourceDoc{};
   SetSourceLines({});
-  FromClip = false;
-  ActView = nullptr;
-  Cursor = tCursorBlock{};
+  SourceState.FromClip = false;
+  ViewState = {};
   OffBitmap.Clear();
-  ViewHeight = -1;
+  ViewSize.ViewHeight = -1;
   mouseAttached_ = false;
   SetScrollPos(0);
   ScrollBar->setMaximum(0);
@@ -147,7 +147,7 @@ void TfrmKorvo::mItmFileOpenClipClick() {
     throw std::runtime_error(
         QStringLiteral("Cannot write \"%1\": %2").arg(path, problem).toStdString());
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  OpenInWindow(path, [] { FromClip = true; });
+  OpenInWindow(path, [] { SourceState.FromClip = true; });
 }
 
 void TfrmKorvo::mItmFileRecentClick(QAction* Entry) { OpenInWindow(Entry->statusTip()); }
@@ -165,7 +165,7 @@ void TfrmKorvo::dropEvent(QDropEvent* Event) {
       break;
     }
   Event->acceptProposedAction();
-  if (name.isEmpty() || Loading || commandDepth_ > 0) return;
+  if (name.isEmpty() || SourceState.Loading || commandDepth_ > 0) return;
   RunCommand([&] {
     activateWindow();
     raise();
@@ -178,10 +178,10 @@ void TfrmKorvo::dropEvent(QDropEvent* Event) {
 }
 
 void TfrmKorvo::ApplicationEventsActivate() {
-  if (ActivateBusy) return;
+  if (SourceState.ActivateBusy) return;
   struct tBusy {
-    tBusy() { ActivateBusy = true; }
-    ~tBusy() { ActivateBusy = false; }
+    tBusy() { SourceState.ActivateBusy = true; }
+    ~tBusy() { SourceState.ActivateBusy = false; }
   } busy;
   if (SourceDoc.Name.isEmpty()) return;
   // A file deleted meanwhile has no time: that differs too, and the reload reports it.

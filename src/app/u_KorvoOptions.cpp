@@ -32,12 +32,12 @@ void TfrmKorvo::mItmViewAutoSubInterfaceClick() {
 }
 
 void TfrmKorvo::mItmViewIndentThenClick() {
-  IndentThen = mItmViewIndentThen->isChecked();
+  ViewOptions.IndentThen = mItmViewIndentThen->isChecked();
   if (!SourceDoc.Name.isEmpty()) RefreshView();
 }
 
 void TfrmKorvo::mItmViewCutCommentClick() {
-  CutComments = mItmViewCutComment->isChecked();
+  ViewOptions.CutComments = mItmViewCutComment->isChecked();
   if (!SourceDoc.Name.isEmpty()) RefreshView();
 }
 
@@ -50,11 +50,13 @@ void TfrmKorvo::mItmOptionsSaveGlobalClick() {
   TIniReg ini;
   ini.Create(DataDir + QStringLiteral("Program.ini"));
   ini.OpenKey(QStringLiteral("Program"), true);
-  ini.Write(QStringLiteral("Korvo"), QStringLiteral("2.0.0 "));
+  const QString version = QString::fromLatin1(KorvoVersion);
+  const qsizetype blank = version.indexOf(u' ');
+  ini.Write(version.left(blank), version.mid(blank + 1));
   ini.Write(QStringLiteral("Menu"), !menuBar()->isHidden());
   ini.Write(QStringLiteral("SubInterface"), SubInterface);
-  ini.Write(QStringLiteral("IndentThen"), IndentThen);
-  ini.Write(QStringLiteral("CutComments"), CutComments);
+  ini.Write(QStringLiteral("IndentThen"), ViewOptions.IndentThen);
+  ini.Write(QStringLiteral("CutComments"), ViewOptions.CutComments);
   ini.Free();
 }
 

@@ -9,8 +9,7 @@
 #include <QFrame>
 #include <QScrollBar>
 
-int32_t ViewWidth = -1;
-int32_t ViewHeight = -1;
+tViewSize ViewSize;
 
 int32_t TfrmKorvo::ScrollPos() const { return ScrollBar->value(); }
 
@@ -21,15 +20,15 @@ QSize TfrmKorvo::ClientSize() const { return Client->size(); }
 
 void TfrmKorvo::RefreshView() {
   // A window not shown yet has had no resize that gave the width.
-  if (ViewWidth < 1) ViewWidth = std::max(1, PaintBox->width());
-  ViewHeight = TViewer::Paint(ViewWidth) + 2;
+  if (ViewSize.ViewWidth < 1) ViewSize.ViewWidth = std::max(1, PaintBox->width());
+  ViewSize.ViewHeight = TViewer::Paint(ViewSize.ViewWidth) + 2;
   SetScrollRange();
   PaintBox->update();
 }
 
 void TfrmKorvo::SetScrollRange() {
   const int32_t h = PaintBox->height();
-  ScrollBar->setMaximum(std::max(0, ViewHeight - h));
+  ScrollBar->setMaximum(std::max(0, ViewSize.ViewHeight - h));
   ScrollBar->setPageStep(h * 3 / 4);
 }
 
@@ -50,11 +49,11 @@ void TfrmKorvo::FormResize() {
   if (!resizeAttached_) return;
   updateActions();
   if (SourceDoc.Name.isEmpty()) {
-    ViewWidth = PaintBox->width();
+    ViewSize.ViewWidth = PaintBox->width();
     return;
   }
-  if (PaintBox->width() != ViewWidth) {
-    ViewWidth = PaintBox->width();
+  if (PaintBox->width() != ViewSize.ViewWidth) {
+    ViewSize.ViewWidth = PaintBox->width();
     RefreshView();
   }
   SetScrollRange();

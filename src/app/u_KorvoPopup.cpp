@@ -11,18 +11,16 @@
 
 #include <QMenu>
 
-static bool IsViewBlock(pBlockInfo B) { return IsSubViewTyp(B->Typ); }
-
 void TfrmKorvo::PopupMenuPopup() {
-  pBlockInfo S = Cursor.pStart, E = Cursor.pEnde;
+  pBlockInfo S = ViewState.Cursor.pStart, E = ViewState.Cursor.pEnde;
+  const pBlockInfo V = ViewState.ActView;
   const bool selected = S != nullptr;
   const bool single = selected && S == E;
-  const bool wholeView =
-      selected && ActView && S == ActView->Sub && E == TBlock::LastSub(ActView);
+  const bool wholeView = selected && V && S == V->Sub && E == TBlock::LastSub(V);
   pItmSubViewCreate->setEnabled(selected && !(single && S->Typ == btSubViewFix) && !wholeView);
   pItmSubViewDestroy->setEnabled(single && S->Typ == btSubViewFix &&
                                  !S->Flags.has(fl_AutoSubFix));
-  pItmSubViewSetHeader->setEnabled(ActView && (!selected || single));
+  pItmSubViewSetHeader->setEnabled(V && (!selected || single));
   pItmSubViewEnter->setEnabled(selected &&
                                (pItmSubViewCreate->isEnabled() || S->Typ == btSubViewFix));
   pItmHighlightOn->setEnabled(selected && !S->FlagsRun.has(flHighlight));
@@ -30,17 +28,17 @@ void TfrmKorvo::PopupMenuPopup() {
   const bool prev = selected && S->Prev && S->Prev->Typ != btUnit && S->Prev->Typ != btProc;
   pItmHighlightPrevOn->setEnabled(prev);
   pItmHighlightPrevOff->setEnabled(prev);
-  pItmHighlightAllOff->setEnabled(ActView != nullptr);
-  pItmSearchText->setEnabled(ActView != nullptr);
+  pItmHighlightAllOff->setEnabled(V != nullptr);
+  pItmSearchText->setEnabled(V != nullptr);
   pItmCopyText->setEnabled(single);
 
-  pItmSubViewEnter->setText(single && IsViewBlock(S) ? QStringLiteral("SubView Enter")
-                                                     : QStringLiteral("SubView Enter as"));
-  pItmSubViewSetHeader->setText(selected && IsViewBlock(S)
+  pItmSubViewEnter->setText(single && IsSubViewTyp(S->Typ) ? QStringLiteral("SubView Enter")
+                                                          : QStringLiteral("SubView Enter as"));
+  pItmSubViewSetHeader->setText(selected && IsSubViewTyp(S->Typ)
                                     ? QStringLiteral("SubView Set Header")
                                     : QStringLiteral("ActView Set Header"));
-  pItmSubViewLeave->setText(!ActView || ActView->Typ == btMain ? QStringLiteral("Exit Korvo")
-                                                               : QStringLiteral("SubView Leave"));
+  pItmSubViewLeave->setText(!V || V->Typ == btMain ? QStringLiteral("Exit Korvo")
+                                                 : QStringLiteral("SubView Leave"));
 }
 
 void TfrmKorvo::showPopup(QPoint At) {
@@ -49,7 +47,7 @@ void TfrmKorvo::showPopup(QPoint At) {
 }
 
 void TfrmKorvo::showViewCaption() {
-  setWindowTitle(SourceDoc.Caption + QStringLiteral("  ->  ") + ActView->SubInfo.Header);
+  setWindowTitle(SourceDoc.Caption + QStringLiteral("  ->  ") + ViewState.ActView->SubInfo.Header);
 }
 
 // Automatic views inside Range give their content to the view about to be made.
@@ -60,7 +58,7 @@ void TfrmKorvo::dissolveAutoViews(const tCursorBlock& Range) {
 }
 
 void TfrmKorvo::pItmSubViewCreateClick() {
-  pBlockInfo S = Cursor.pStart;
+  pBlockInfo S = ViewState.Cursor.pStart;
   if (S->Typ == btThen || S->Typ == btElse) {
     const QString kind = TBlock::TypName(S->Typ).mid(2);
     dialogs_->ShowMessage(QStringLiteral("Sorry, a SubView of Type \"") + kind +
@@ -69,55 +67,55 @@ void TfrmKorvo::pItmSubViewCreateClick() {
                                          "  - \"SubView Create\" for inner Blocks"));
     return;
   }
-  if (S == Cursor.pEnde && S->Typ == btSubViewAuto) {
+  if (S == ViewState.Cursor.pEnde && S->Typ == btSubViewAuto) {
     S->Typ = btSubViewFix;
     RefreshView();
   } else {
-    const tCursorBlock R = Cursor;
-    TViewer::UnwrapCursor(Cursor);
+    const tCursorBlock R = ViewState.Cursor;
+    TViewer::UnwrapCursor(ViewState.Cursor);
     dissolveAutoViews(R);
     const int32_t P = ScrollPos();
-    TViewer::SubViewCreate(Cursor, btSubViewFix);
+    TViewer::SubViewCreate(ViewState.Cursor, btSubViewFix);
     RefreshView();
-    if (P > Cursor.pStart->Rect.Top) SetScrollPos(Cursor.pStart->Rect.Top);
+    if (P > ViewState.Cursor.pStart->Rect.Top) SetScrollPos(ViewState.Cursor.pStart->Rect.Top);
   }
-  SubViewsChanged = true;
+  SideFile.SubViewsChanged = true;
 }
 
 void TfrmKorvo::pItmSubViewDestroyClick() {
-  TViewer::SubViewDestroy(Cursor.pStart);
+  TViewer::SubViewDestroy(ViewState.Cursor.pStart);
   RefreshView();
-  SubViewsChanged = true;
+  SideFile.SubViewsChanged = true;
 }
 
 void TfrmKorvo::pItmSubViewEnterClick() {
-  const tCursorBlock R = Cursor;
-  pBlockInfo S = Cursor.pStart;
-  const bool isView = S == Cursor.pEnde && (IsViewBlock(S) || S->Typ == btMain);
+  const tCursorBlock R = ViewState.Cursor;
+  pBlockInfo S = ViewState.Cursor.pStart;
+  const bool isView = S == ViewState.Cursor.pEnde && TViewer::IsViewRecord(S);
   if (!isView) {
-    TViewer::UnwrapCursor(Cursor);
+    TViewer::UnwrapCursor(ViewState.Cursor);
     dissolveAutoViews(R);
-    TViewer::SubViewCreate(Cursor, btSubViewTmp);
+    TViewer::SubViewCreate(ViewState.Cursor, btSubViewTmp);
   }
   int32_t P = ScrollPos();
-  TViewer::EnterView(Cursor.pStart, P);
+  TViewer::EnterView(ViewState.Cursor.pStart, P);
   RefreshView();
   showViewCaption();
   SetScrollPos(P);
 }
 
 void TfrmKorvo::pItmSubViewLeaveClick() {
-  if (!ActView || ActView->Typ == btMain) {
+  if (!ViewState.ActView || ViewState.ActView->Typ == btMain) {
     close();
     return;
   }
   // Wiped at once, so the old view does not stand while the new one is laid out.
   PaintBox->ShowNotice(ToQColor(FrameColor));
   int32_t P = ScrollPos();
-  pBlockInfo L = ActView;
+  pBlockInfo L = ViewState.ActView;
   TViewer::LeaveView(P);
   if (L->Typ == btSubViewTmp) {
-    TViewer::UnwrapCursor(Cursor);
+    TViewer::UnwrapCursor(ViewState.Cursor);
     TViewer::SubViewDestroy(L);
   }
   RefreshView();
@@ -126,20 +124,20 @@ void TfrmKorvo::pItmSubViewLeaveClick() {
 }
 
 void TfrmKorvo::pItmSubViewSetHeaderClick() {
-  pBlockInfo S = Cursor.pStart;
-  if (S && IsViewBlock(S)) {
+  pBlockInfo S = ViewState.Cursor.pStart;
+  if (S && IsSubViewTyp(S->Typ)) {
     const QString answer = dialogs_->InputBox(QStringLiteral("Set header for selected SubView"),
                                               QString(), S->SubInfo.Header);
     if (answer == S->SubInfo.Header) return;
     S->SubInfo.Header = answer;
     RefreshView();
-    if (!S->Flags.has(fl_AutoSubFix)) SubViewsChanged = true;
+    if (!S->Flags.has(fl_AutoSubFix)) SideFile.SubViewsChanged = true;
   } else {
     const QString answer = dialogs_->InputBox(QStringLiteral("Set header for actual SubView"),
-                                              QString(), ActView->SubInfo.Header);
-    if (answer == ActView->SubInfo.Header) return;
-    ActView->SubInfo.Header = answer;
+                                              QString(), ViewState.ActView->SubInfo.Header);
+    if (answer == ViewState.ActView->SubInfo.Header) return;
+    ViewState.ActView->SubInfo.Header = answer;
     showViewCaption();
-    if (!ActView->Flags.has(fl_AutoSubFix)) SubViewsChanged = true;
+    if (!ViewState.ActView->Flags.has(fl_AutoSubFix)) SideFile.SubViewsChanged = true;
   }
 }

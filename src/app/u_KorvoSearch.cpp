@@ -52,14 +52,14 @@ static void HighlightPrev(pBlockInfo B, bool On) {
 }
 
 void TfrmKorvo::DoHighLight(bool HighLightOn, bool AllPrev) {
-  if (!Cursor.pStart) return;
-  const tCursorBlock R = Cursor;
-  TBlock::ForRange(Cursor, [HighLightOn](pBlockInfo B) { Mark(B, HighLightOn); });
-  if (AllPrev) HighlightPrev(Cursor.pEnde, HighLightOn);
+  if (!ViewState.Cursor.pStart) return;
+  const tCursorBlock R = ViewState.Cursor;
+  TBlock::ForRange(ViewState.Cursor, [HighLightOn](pBlockInfo B) { Mark(B, HighLightOn); });
+  if (AllPrev) HighlightPrev(ViewState.Cursor.pEnde, HighLightOn);
   RefreshView();
   // The paint frees the automatic views it dissolves: a selection of one stays where the
   // paint moved it.
-  if (R.pStart->Typ != btFree && R.pEnde->Typ != btFree) Cursor = R;
+  if (R.pStart->Typ != btFree && R.pEnde->Typ != btFree) ViewState.Cursor = R;
 }
 
 void TfrmKorvo::pItmHighlightOnClick() { DoHighLight(true, false); }
@@ -77,13 +77,13 @@ void TfrmKorvo::pItmHighlightAllOffClick() {
 
 void TfrmKorvo::highlightToggleAt(QPoint D) {
   selectUnlessInCursor(D);
-  if (Cursor.pStart) DoHighLight(!Cursor.pStart->FlagsRun.has(flHighlight), false);
+  if (pBlockInfo S = ViewState.Cursor.pStart) DoHighLight(!S->FlagsRun.has(flHighlight), false);
 }
 
 // The second press of a Ctrl double click: the state the first press gave the block goes to
 // everything before it.
 void TfrmKorvo::highlightPrevAt(QPoint) {
-  if (Cursor.pStart) DoHighLight(Cursor.pStart->FlagsRun.has(flHighlight), true);
+  if (pBlockInfo S = ViewState.Cursor.pStart) DoHighLight(S->FlagsRun.has(flHighlight), true);
 }
 
 // ---- Text search ----
@@ -144,8 +144,9 @@ struct tNeedle {
 // so a line is never copied. The next column of each of the needle's starting characters is
 // kept until the search passes it.
 static int32_t MatchIn(int32_t Line, const tNeedle& Needle, int32_t From) {
-  if (Line < 0 || Line >= SourceDoc.Lines.size()) return -1;
-  const QStringView text = SourceDoc.Lines[Line];
+  const QStringList& lines = SourceDoc.Lines;  // read only: the diagram shares the list
+  if (Line < 0 || Line >= lines.size()) return -1;
+  const QStringView text = lines[Line];
   const char16_t* s = text.utf16();
   const char16_t* lower = QStringView(Needle.Lower).utf16();
   const qsizetype n = text.size(), m = Needle.Lower.size();
@@ -231,28 +232,27 @@ void TSearch::Found() {
 void TSearch::SetCursor() {
   pBlockInfo B = TBlock::SearchBlockByTextPos(Pos);
   if (!B) {
-    Cursor = tCursorBlock{};
+    ViewState.Cursor = tCursorBlock{};
     return;
   }
   // The root's own text, at the start of the source, shows in the main view only.
-  pBlockInfo V = B->Typ == btMain ? B : B->Prev;
-  while (!IsSubViewTyp(V->Typ) && V->Typ != btMain) V = V->Prev;
-  Cursor = tCursorBlock{V, V};
+  pBlockInfo V = B->Typ == btMain ? B : TViewer::EnclosingView(B);
+  ViewState.Cursor = tCursorBlock{V, V};
   frmKorvo->pItmSubViewEnterClick();
   if (B->Typ == btMain) {
-    Cursor = tCursorBlock{};
+    ViewState.Cursor = tCursorBlock{};
     frmKorvo->SetScrollPos(0);
     return;
   }
-  Cursor = tCursorBlock{B, B};
+  ViewState.Cursor = tCursorBlock{B, B};
   frmKorvo->ScrollToBlock(B);
 }
 
 void TSearch::DoF3Search() {
   const bool hadMark = ArtIndex != -1;
   DeleteLastSearch();
-  if (Cursor.pStart && !TBlock::ContainsPos(Pos, Cursor.pStart))
-    Pos = Cursor.pStart->TxtStart;
+  if (ViewState.Cursor.pStart && !TBlock::ContainsPos(Pos, ViewState.Cursor.pStart))
+    Pos = ViewState.Cursor.pStart->TxtStart;
   else
     ++Pos.sp;
   if (DoSearch()) return;

@@ -6,9 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool Loading = false;
-bool FromClip = false;
-bool ActivateBusy = false;
+tSourceState SourceState;
 ISourceWindow* SourceWindow = nullptr;
 
 void SetLanguage(tLanguage Lang) {
@@ -18,7 +16,7 @@ void SetLanguage(tLanguage Lang) {
 
 void OpenSourceOrThrow(const QString& FileName) {
   if (!SourceDoc.Name.isEmpty() && SourceWindow) SourceWindow->SourceClosing();
-  FromClip = false;
+  SourceState.FromClip = false;
   const QFileInfo info(FileName);
   if (!info.exists()) throw EFatal(errFileNotFound, FileName);
   SetLanguage(LanguageOfFile(FileName));
@@ -35,8 +33,8 @@ void LoadSourceOrThrow() {
   // A failed parse must not leave the guard up in a window that goes on.
   {
     struct tLoadingGuard {
-      tLoadingGuard() { Loading = true; }
-      ~tLoadingGuard() { Loading = false; }
+      tLoadingGuard() { SourceState.Loading = true; }
+      ~tLoadingGuard() { SourceState.Loading = false; }
     } loading;
     ParseSourceOrThrow();
   }

@@ -12,13 +12,23 @@
 
 #include <QStringList>
 
-extern bool BatchMode;
-extern int StartParamCount;
-extern QString StartParams[3];
+// How the program was started: the parameters 0 to 2 of its command line as far as they
+// exist, and whether it runs without a window.
+struct tStartState {
+  bool BatchMode = false;
+  int StartParamCount = 0;
+  QString StartParams[3];
+};
+extern tStartState StartState;
 
-extern bool Loading;
-extern bool FromClip;
-extern bool ActivateBusy;
+// Where the source came from, and the guards that keep a drop, an activation check or a
+// second load from starting while a load or a question is under way.
+struct tSourceState {
+  bool Loading = false;       // a parse is under way
+  bool FromClip = false;      // the source is the copy of the clipboard
+  bool ActivateBusy = false;  // the activation check runs
+};
+extern tSourceState SourceState;
 
 // The program's arguments, parameter 0 being the program path.
 extern QStringList ProgramArgs;

@@ -18,7 +18,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
-#include <cstdio>
 
 TfrmKorvo* frmKorvo = nullptr;
 
@@ -28,10 +27,10 @@ TfrmKorvo::TfrmKorvo(std::unique_ptr<IDialogs> Dialogs) : dialogs_(std::move(Dia
   setWindowTitle(QStringLiteral("Struktogramm-Viewer"));
   savedHooks_ = MessageHooks;
   MessageHooks.ShowMessage = [this](const QString& Text) { dialogs_->ShowMessage(Text); };
-  MessageHooks.ShowFatal = [this, toStdErr = MessageHooks.ShowFatal](const QString& Text) {
+  MessageHooks.ShowFatal = [this](const QString& Text) {
     ending_ = true;
     // Also for the terminal the viewer may have been started from.
-    toStdErr(Text);
+    savedHooks_.ShowFatal(Text);
     dialogs_->ShowFatal(Text);
   };
   createMenus();
@@ -252,16 +251,19 @@ void TfrmKorvo::StartAfterCreate() {
   activationAttached_ = true;
   hostWindow_ = std::make_unique<TWidgetHostWindow>(this, Panel);
   hostLink_ = std::make_unique<THostLink>(*hostWindow_);
+  // The window goes on without; the terminal it may have been started from is told.
   if (!hostLink_->Listen())
-    std::fprintf(stderr, "korvo: no host link: %s cannot be made private\n",
-                 qPrintable(hostLink_->SocketPath()));
-  if (StartParamCount > 0) {
+    savedHooks_.ShowMessage(QStringLiteral("korvo: no host link: %1 cannot be made private")
+                                .arg(hostLink_->SocketPath()));
+  tStartState& start = StartState;
+  if (start.StartParamCount > 0) {
     show();
     // The command line keeps the program's rule: a source that fails ends it.
-    OpenSource(AbsoluteFileName(StartParams[1]));
-    if (StartParamCount > 1 && !StartParams[2].startsWith(u'-')) SourceDoc.Proc = StartParams[2];
+    OpenSource(AbsoluteFileName(start.StartParams[1]));
+    if (start.StartParamCount > 1 && !start.StartParams[2].startsWith(u'-'))
+      SourceDoc.Proc = start.StartParams[2];
     LoadSource();
-    StartParamCount = 0;
+    start.StartParamCount = 0;
     updateActions();
   }
 }
@@ -326,7 +328,7 @@ void TfrmKorvo::updateActions() {
   mItmViewFullScreen->setChecked(isMaximized());
   mItmViewWidth80->setChecked(Width80Client() == Client->width());
   mItmViewAutoSubInterface->setChecked(SubInterface);
-  mItmViewIndentThen->setChecked(IndentThen);
-  mItmViewCutComment->setChecked(CutComments);
+  mItmViewIndentThen->setChecked(ViewOptions.IndentThen);
+  mItmViewCutComment->setChecked(ViewOptions.CutComments);
   PopupMenuPopup();
 }

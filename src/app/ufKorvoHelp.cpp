@@ -134,7 +134,8 @@ QString KorvoUsage() {
 }
 
 QString KorvoInfoText() {
-  return QStringLiteral("Korvo 2.0.0 \r\n\r\nmailto: ") + QString::fromLatin1(KorvoContact);
+  return QString::fromLatin1(KorvoVersion) + QStringLiteral("\r\n\r\nmailto: ") +
+         QString::fromLatin1(KorvoContact);
 }
 
 void ShowKorvoInfo(IDialogs& Dialogs) { Dialogs.ShowInformation(KorvoInfoText()); }

@@ -18,11 +18,7 @@ void Out(const QString& Text) {
   std::fputc('\n', stdout);
 }
 
-void Err(const QString& Text) {
-  const QByteArray b = Text.toUtf8();
-  std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
-  std::fputc('\n', stderr);
-}
+void Err(const QString& Text) { MessageHooks.ShowMessage(Text); }
 
 tLanguage LanguageByName(const QString& Name) {
   if (Name == u"pascal") return lgPascal;
@@ -54,63 +50,77 @@ static const char* const TreeUsage =
     "one line per block, indented by depth: Nr, kind, start-end as line:column,\n"
     "TxtZeilen/SubZeilen, the flags in brackets, and the header of a view in quotes.";
 
-// Options shared by the commands: --lang and --proc; the rest are positional.
-struct tOptions {
-  tLanguage Lang = lgUnknown;
-  QString Proc;
-  QStringList Files;
-  QString Error;
-  bool Help = false;
-  bool Verbose = false;
-};
+QCommandLineOption ValueOption(const char* Name, const char* Value) {
+  return QCommandLineOption(QString::fromLatin1(Name), QString(), QString::fromLatin1(Value));
+}
 
-// --proc and -v belong to check only.
-static tOptions ParseOptions(const QStringList& Args, bool forCheck) {
-  tOptions o;
-  for (qsizetype i = 0; i < Args.size(); ++i) {
-    const QString& a = Args[i];
-    if (a == u"--help" || a == u"-h") {
-      o.Help = true;
-    } else if (forCheck && (a == u"-v" || a == u"--verbose")) {
-      o.Verbose = true;
-    } else if (a == u"--lang" || (forCheck && a == u"--proc")) {
-      if (i + 1 >= Args.size()) {
-        o.Error = a + QStringLiteral(" needs a value");
-        return o;
-      }
-      const QString v = Args[++i];
-      if (a == u"--proc") {
-        o.Proc = v;
-      } else if ((o.Lang = LanguageByName(v)) == lgUnknown) {
-        o.Error = QStringLiteral("unknown language \"%1\" (pascal or c)").arg(v);
-        return o;
-      }
-    } else if (a.startsWith(u"--")) {
-      o.Error = QStringLiteral("unknown option ") + a;
-      return o;
-    } else {
-      o.Files << a;
-    }
+QCommandLineOption FlagOption(const QStringList& Names) { return QCommandLineOption(Names); }
+
+TCommandArgs::TCommandArgs(const QStringList& Args, const QList<QCommandLineOption>& Options)
+    : options_(Options) {
+  options_ << FlagOption({QStringLiteral("h"), QStringLiteral("help")})
+           << ValueOption("lang", "LANG");
+  parser_.addOptions(options_);
+  // The parser takes the first argument for the program's name.
+  if (!parser_.parse(QStringList{QStringLiteral("korvo-cli")} + Args)) {
+    Error = OptionError(Args);
+    return;
   }
-  return o;
+  for (const QString& name : Values(QStringLiteral("lang")))
+    if ((Lang = LanguageByName(name)) == lgUnknown) {
+      Error = QStringLiteral("unknown language \"%1\" (pascal or c)").arg(name);
+      return;
+    }
+}
+
+// The option Arg names, such as "width" for "--width" and "o" for "-o".
+static QString OptionName(QString Arg) { return Arg.remove(0, Arg.startsWith(u"--") ? 2 : 1); }
+
+QString TCommandArgs::OptionError(const QStringList& Args) const {
+  const QStringList unknown = parser_.unknownOptionNames();
+  if (!unknown.isEmpty())
+    return QStringLiteral("unknown option ") + QString(unknown[0].size() > 1 ? 2 : 1, u'-') +
+           unknown[0];
+  // An option goes without its value only at the end: it takes the next argument, whatever
+  // that is.
+  const QString last = Args.isEmpty() ? QString() : Args.last();
+  if (last.startsWith(u'-') && TakesValue(OptionName(last)))
+    return last + QStringLiteral(" needs a value");
+  // Else a value was given to an option that takes none: "--all=1".
+  for (const QString& a : Args) {
+    const QString option = a.section(u'=', 0, 0);
+    if (a.startsWith(u'-') && a.contains(u'=') && !TakesValue(OptionName(option)))
+      return option + QStringLiteral(" takes no value");
+  }
+  return parser_.errorText();
+}
+
+bool TCommandArgs::TakesValue(const QString& Name) const {
+  for (const QCommandLineOption& o : options_)
+    if (o.names().contains(Name)) return !o.valueName().isEmpty();
+  return false;
 }
 
 int Check(const QStringList& Args) {
-  const tOptions o = ParseOptions(Args, true);
-  if (o.Help) {
+  const TCommandArgs args(Args, {FlagOption({QStringLiteral("v"), QStringLiteral("verbose")}),
+                                 ValueOption("proc", "NAME")});
+  if (args.Help()) {
     Out(QString::fromLatin1(CheckUsage));
     return 0;
   }
-  if (!o.Error.isEmpty() || o.Files.isEmpty()) {
-    Err(o.Error.isEmpty() ? QString::fromLatin1(CheckUsage) : o.Error);
+  const QStringList files = args.Positional();
+  if (!args.Error.isEmpty() || files.isEmpty()) {
+    Err(args.Error.isEmpty() ? QString::fromLatin1(CheckUsage) : args.Error);
     return ExitFailure;
   }
+  const QString proc = args.Value(QStringLiteral("proc"));
+  const bool verbose = args.IsSet(QStringLiteral("verbose"));
   bool openFailed = false, parseFailed = false;
-  for (const QString& file : o.Files) {
+  for (const QString& file : files) {
     QElapsedTimer timer;
     timer.start();
     try {
-      LoadAndParse(file, o.Lang, o.Proc);
+      LoadAndParse(file, args.Lang, proc);
       const double ms = double(timer.nsecsElapsed()) / 1e6;
       Out(QStringLiteral("%1: ok, %2 blocks, %3 ms")
               .arg(file)
@@ -119,30 +129,31 @@ int Check(const QStringList& Args) {
     } catch (const EFatal& e) {
       (e.Exit == ExitParseError ? parseFailed : openFailed) = true;
       Out(file + QStringLiteral(": ") + e.Message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-      if (o.Verbose && !e.Reason.isEmpty()) Out(QStringLiteral("  reason: ") + e.Reason);
+      if (verbose && !e.Reason.isEmpty()) Out(QStringLiteral("  reason: ") + e.Reason);
     }
   }
   return openFailed ? ExitFailure : parseFailed ? ExitParseError : 0;
 }
 
 int Tree(const QStringList& Args) {
-  const tOptions o = ParseOptions(Args, false);
-  if (o.Help) {
+  const TCommandArgs args(Args, {});
+  if (args.Help()) {
     Out(QString::fromLatin1(TreeUsage));
     return 0;
   }
-  if (!o.Error.isEmpty() || o.Files.isEmpty() || o.Files.size() > 2) {
-    Err(o.Error.isEmpty() ? QString::fromLatin1(TreeUsage) : o.Error);
+  const QStringList positional = args.Positional();
+  if (!args.Error.isEmpty() || positional.isEmpty() || positional.size() > 2) {
+    Err(args.Error.isEmpty() ? QString::fromLatin1(TreeUsage) : args.Error);
     return ExitFailure;
   }
   try {
-    LoadAndParse(o.Files[0], o.Lang, o.Files.value(1));
+    LoadAndParse(positional[0], args.Lang, positional.value(1));
   } catch (const EFatal& e) {
     Err(e.Message());
     return e.Exit;
   }
-  const QByteArray dump = DumpTree(TBlock::BlockByNr(0)).toUtf8();
-  std::fwrite(dump.constData(), 1, size_t(dump.size()), stdout);
+  // The dump ends with its last line's break.
+  Out(DumpTree(TBlock::BlockByNr(0)).chopped(1));
   return 0;
 }
 

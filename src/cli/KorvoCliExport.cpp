@@ -34,10 +34,7 @@ struct tExportOptions {
   int32_t FontHeight = -18;
   bool All = false;
   QString Dir = QStringLiteral(".");
-  tLanguage Lang = lgUnknown;
-  QStringList Positional;
-  QString Error;
-  bool Help = false;
+  QString File, Proc;
 };
 
 // A whole number in [Low, High], or the reason it is not.
@@ -55,48 +52,34 @@ static QString ParseNumber(const QString& Name, const QString& Text, int32_t Low
   return {};
 }
 
-static tExportOptions ParseExportOptions(const QStringList& Args) {
-  tExportOptions o;
-  for (qsizetype i = 0; i < Args.size() && o.Error.isEmpty(); ++i) {
-    const QString& a = Args[i];
-    const bool takesValue = a == u"--format" || a == u"--width" || a == u"--font-height" ||
-                            a == u"-o" || a == u"--lang";
-    if (takesValue && i + 1 >= Args.size()) {
-      o.Error = a + QStringLiteral(" needs a value");
-      break;
-    }
-    if (a == u"--help" || a == u"-h") {
-      o.Help = true;
-    } else if (a == u"--all") {
-      o.All = true;
-    } else if (a == u"--format") {
-      const QString v = Args[++i];
-      if (const auto f = PictureFormatByName(v))
-        o.Format = *f;
-      else
-        o.Error = QStringLiteral("unknown format \"%1\" (png, svg, pdf or bmp)").arg(v);
-    } else if (a == u"--width") {
-      o.Error = ParseNumber(a, Args[++i], 1, MaxWidth, o.Width);
-    } else if (a == u"--font-height") {
-      int32_t h = 0;
-      o.Error = ParseNumber(a, Args[++i], -MaxFontHeight, MaxFontHeight, h);
-      if (o.Error.isEmpty() && h == 0) o.Error = QStringLiteral("--font-height must not be 0");
-      o.FontHeight = -std::abs(h);  // the canvas takes character heights as negative Heights
-    } else if (a == u"-o") {
-      o.Dir = Args[++i];
-    } else if (a == u"--lang") {
-      const QString v = Args[++i];
-      if ((o.Lang = LanguageByName(v)) == lgUnknown)
-        o.Error = QStringLiteral("unknown language \"%1\" (pascal or c)").arg(v);
-    } else if (a.startsWith(u'-') && a.size() > 1) {
-      o.Error = QStringLiteral("unknown option ") + a;
-    } else {
-      o.Positional << a;
-    }
+// The values of Args' options in Options; the reason they are none, or the usage when the
+// file is missing.
+static QString ReadExportOptions(const TCommandArgs& Args, tExportOptions& Options) {
+  if (!Args.Error.isEmpty()) return Args.Error;
+  for (const QString& v : Args.Values(QStringLiteral("format"))) {
+    const auto format = PictureFormatByName(v);
+    if (!format) return QStringLiteral("unknown format \"%1\" (png, svg, pdf or bmp)").arg(v);
+    Options.Format = *format;
   }
-  if (o.Error.isEmpty() && !o.Help && (o.Positional.isEmpty() || o.Positional.size() > 2))
-    o.Error = QString::fromLatin1(ExportUsage);
-  return o;
+  for (const QString& v : Args.Values(QStringLiteral("width"))) {
+    const QString e = ParseNumber(QStringLiteral("--width"), v, 1, MaxWidth, Options.Width);
+    if (!e.isEmpty()) return e;
+  }
+  for (const QString& v : Args.Values(QStringLiteral("font-height"))) {
+    int32_t h = 0;
+    const QString e =
+        ParseNumber(QStringLiteral("--font-height"), v, -MaxFontHeight, MaxFontHeight, h);
+    if (!e.isEmpty()) return e;
+    if (h == 0) return QStringLiteral("--font-height must not be 0");
+    Options.FontHeight = -std::abs(h);  // the canvas takes character heights as negative Heights
+  }
+  if (Args.IsSet(QStringLiteral("o"))) Options.Dir = Args.Value(QStringLiteral("o"));
+  Options.All = Args.IsSet(QStringLiteral("all"));
+  const QStringList positional = Args.Positional();
+  if (positional.isEmpty() || positional.size() > 2) return QString::fromLatin1(ExportUsage);
+  Options.File = positional[0];
+  Options.Proc = positional.value(1);
+  return {};
 }
 
 // The canvas measures with Metrics while this lives.
@@ -107,14 +90,49 @@ struct tMeasuringWith {
   tMeasuringWith& operator=(const tMeasuringWith&) = delete;
 };
 
+// Parses O.File and writes the pictures of its views, Width wide, reporting each file;
+// false when one could not be written. Throws EFatal.
+static bool WritePictures(const tExportOptions& O, tLanguage Lang, const TQtTextMetrics& Metrics,
+                          int32_t Width) {
+  // A file that cannot be written is reported, and the other views are still written.
+  bool written = true;
+  auto report = [&](const tViewFile& File) {
+    if (File.Error.isEmpty()) {
+      Out(File.Path);
+    } else {
+      Err(File.Path + QStringLiteral(": ") + File.Error);
+      written = false;
+    }
+  };
+  LoadAndParse(O.File, Lang, O.Proc);
+  TViewer::Reset();
+  // The pictures show what the user folded in the window.
+  LoadSubViewFile(QFileInfo(O.File).absolutePath());
+  if (O.All) {
+    tExportViewsOptions views;
+    views.Width = Width;
+    views.Format = O.Format;
+    views.Folder = O.Dir;
+    ExportViews(views, Metrics, report);
+  } else {
+    const int32_t height = TViewer::PaintOrThrow(Width) + RowsBelowDiagram;
+    const QString path = PictureFilePath(O.Dir, TViewer::ViewFileStem(), O.Format);
+    report({path, ExportPicture(OffBitmap, Metrics, Width, height, O.Format, path)});
+  }
+  return written;
+}
+
 int Export(const QStringList& Args) {
-  const tExportOptions o = ParseExportOptions(Args);
-  if (o.Help) {
+  const TCommandArgs args(Args, {ValueOption("format", "FORMAT"), ValueOption("width", "PIXELS"),
+                                 ValueOption("font-height", "H"), ValueOption("o", "DIR"),
+                                 FlagOption({QStringLiteral("all")})});
+  if (args.Help()) {
     Out(QString::fromLatin1(ExportUsage));
     return 0;
   }
-  if (!o.Error.isEmpty()) {
-    Err(o.Error);
+  tExportOptions o;
+  if (const QString error = ReadExportOptions(args, o); !error.isEmpty()) {
+    Err(error);
     return ExitFailure;
   }
   SetAppIdentity(QStringLiteral("Korvo"));  // the user folder of the side files
@@ -127,37 +145,12 @@ int Export(const QStringList& Args) {
     Err(QStringLiteral("cannot make the folder \"%1\"").arg(o.Dir));
     return ExitFailure;
   }
-  // A file that cannot be written is reported, and the other views are still written.
-  bool written = true;
-  auto report = [&](const tViewFile& File) {
-    if (File.Error.isEmpty()) {
-      Out(File.Path);
-    } else {
-      Err(File.Path + QStringLiteral(": ") + File.Error);
-      written = false;
-    }
-  };
   try {
-    LoadAndParse(o.Positional[0], o.Lang, o.Positional.value(1));
-    TViewer::Reset();
-    // The pictures show what the user folded in the window.
-    LoadSubViewFile(QFileInfo(o.Positional[0]).absolutePath());
-    if (o.All) {
-      tExportViewsOptions views;
-      views.Width = width;
-      views.Format = o.Format;
-      views.Folder = o.Dir;
-      ExportViews(views, metrics, report);
-    } else {
-      const int32_t height = TViewer::PaintOrThrow(width) + RowsBelowDiagram;
-      const QString path = PictureFilePath(o.Dir, TViewer::ViewFileStem(), o.Format);
-      report({path, ExportPicture(OffBitmap, metrics, width, height, o.Format, path)});
-    }
+    return WritePictures(o, args.Lang, metrics, width) ? 0 : ExitFailure;
   } catch (const EFatal& e) {
     Err(e.Message());
     return e.Exit;
   }
-  return written ? 0 : ExitFailure;
 }
 
 }  // namespace KorvoCli

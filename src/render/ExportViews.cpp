@@ -187,13 +187,11 @@ QString PictureFilePath(const QString& Folder, const QString& Stem, tPictureForm
 bool ExportViews(const tExportViewsOptions& Options, const TQtTextMetrics& Metrics,
                  const std::function<void(const tViewFile&)>& Report) {
   TPictureWriters writers(Options, Metrics, Report);
-  const QStringList lines = SourceDoc.Lines;  // shared by every picture
   try {
     TViewer::ForEachViewPainted(Options.Width, [&](pBlockInfo, const QString& Stem,
                                                    int32_t Height) {
       auto picture = std::make_unique<TOffBitmap>();
       OffBitmap.MoveDisplayListTo(*picture);
-      picture->ReadLinesFrom(lines);
       return writers.Add(PictureFilePath(Options.Folder, Stem, Options.Format),
                          Height + RowsBelowDiagram, std::move(picture));
     });

@@ -77,6 +77,17 @@ static bool NameTaken(const std::vector<T>& items, const QString& Name) {
   return false;
 }
 
+// Erases the first of items named Name; whether there was one.
+template <typename T>
+static bool EraseNamed(std::vector<T>& items, const QString& Name) {
+  for (auto it = items.begin(); it != items.end(); ++it)
+    if (SameName(it->Name, Name)) {
+      items.erase(it);
+      return true;
+    }
+  return false;
+}
+
 // The values and sub-keys of k from o (the name is the caller's).
 static bool ParseKey(const QJsonObject& o, TRegistry::tKey& k) {
   for (const QJsonValue& jv : o.value(u"values").toArray()) {
@@ -282,13 +293,7 @@ bool TRegistry::DeleteKey(const QString& Path) {
   if (parts.isEmpty() || IsReadOnly()) return false;
   const QString name = parts.takeLast();
   tKey* parent = Find(parts);
-  if (!parent) return false;
-  for (auto it = parent->Keys.begin(); it != parent->Keys.end(); ++it)
-    if (SameName(it->Name, name)) {
-      parent->Keys.erase(it);
-      return Commit();
-    }
-  return false;
+  return parent && EraseNamed(parent->Keys, name) && Commit();
 }
 
 // --- values ---
@@ -371,13 +376,7 @@ void TRegistry::WriteBinaryData(const QString& Name, const QByteArray& Bytes) {
 bool TRegistry::DeleteValue(const QString& Name) {
   if (IsReadOnly()) return false;
   tKey* k = OpenedKey(KEY_SET_VALUE);
-  if (!k) return false;
-  for (auto it = k->Values.begin(); it != k->Values.end(); ++it)
-    if (SameName(it->Name, Name)) {
-      k->Values.erase(it);
-      return Commit();
-    }
-  return false;
+  return k && EraseNamed(k->Values, Name) && Commit();
 }
 
 QStringList TRegistry::GetKeyNames() {

@@ -99,6 +99,7 @@ void TOffBitmap::SetHeight(int32_t H) { height_ = std::max(0, H); }
 void TOffBitmap::Clear() {
   ops_.clear();
   strings_.clear();
+  lines_.clear();
   // The band lists keep their capacity: the next paint of a similar view reuses it.
   for (size_t b = 0; b < usedBands_; ++b) bands_[b].clear();
   usedBands_ = 0;
@@ -112,15 +113,13 @@ void TOffBitmap::MoveDisplayListTo(TOffBitmap& Target) {
   Target.strings_ = std::move(strings_);
   Target.bands_ = std::move(bands_);
   Target.usedBands_ = std::exchange(usedBands_, 0);
+  Target.lines_ = lines_;
   ops_.clear();
   strings_.clear();
   bands_.clear();
 }
 
-void TOffBitmap::ReadLinesFrom(const QStringList& Lines) {
-  lines_ = Lines;
-  ownLines_ = true;
-}
+void TOffBitmap::ReadLinesFrom(const QStringList& Lines) { lines_ = Lines; }
 
 int32_t TOffBitmap::StoreString(const QString& Text) {
   strings_.push_back(Text);
@@ -157,8 +156,9 @@ QStringView TOffBitmap::OpText(const tCanvasOp& Op) const {
     if (Op.Column < 0 || size_t(Op.Column) >= strings_.size()) return {};
     return QStringView(strings_[size_t(Op.Column)]).left(Op.Length);
   }
-  // Read only: a non-const access would copy lines shared with another thread's diagram.
-  const QStringList& lines = ownLines_ ? lines_ : std::as_const(SourceDoc.Lines);
+  // Read only: a non-const access would copy lines shared with the source or with another
+  // thread's diagram.
+  const QStringList& lines = lines_;
   if (Op.Line < 0 || Op.Line >= lines.size() || Op.Column < 0) return {};
   const QString& line = lines[Op.Line];
   if (Op.Column >= line.size()) return {};

@@ -5,8 +5,10 @@
 // every call as a small op in a display list, indexed by vertical extent, so that a back
 // end can replay the band a window shows, or the whole diagram into an image, SVG or PDF,
 // at a cost that does not grow with the diagram's height. Text ops refer to a range of a
-// source line where they can, so the list stays small for large sources. Measuring is
-// delegated to ITextMetrics: Qt font metrics in the program, fixed metrics in tests.
+// source line where they can, so the list stays small for large sources; the bitmap holds
+// those lines itself (shared with the source, never copied), so a recorded diagram shows
+// the text it was drawn from whatever happens to the source later. Measuring is delegated
+// to ITextMetrics: Qt font metrics in the program, fixed metrics in tests.
 #pragma once
 
 #include "model/uGlobalData.h"
@@ -60,7 +62,7 @@ struct tCanvasOp {
   tColor Color = 0;
   tColor Back = 0;  // Text only: the brush colour behind the characters
   TRect Box;
-  // Text only: characters Column .. Column + Length - 1 of SourceDoc.Lines[Line], or, when
+  // Text only: characters Column .. Column + Length - 1 of the bitmap's line Line, or, when
   // Line is StoredString, the stored string number Column (see TOffBitmap::OpText).
   int32_t Line = 0;
   int32_t Column = 0;
@@ -96,8 +98,8 @@ class TCanvas {
   void FrameRect(const TRect& R);
   // Opaque on the brush colour; the pen position moves behind the text.
   void TextOut(int32_t X, int32_t Y, const QString& Text);
-  // The same for the characters Column .. Column + Length - 1 of source line Line, which
-  // the op refers to instead of copying them.
+  // The same for the characters Column .. Column + Length - 1 of the bitmap's line Line,
+  // which the op refers to instead of copying them.
   void TextOutSource(int32_t X, int32_t Y, int32_t Line, int32_t Column, int32_t Length);
   void MoveTo(int32_t X, int32_t Y);
   void LineTo(int32_t X, int32_t Y);
@@ -126,16 +128,18 @@ class TOffBitmap {
   void SetWidth(int32_t W);
   void SetHeight(int32_t H);
 
-  // Drops every op (a new paint starts); the size stays.
+  // Drops every op and the lines (a new paint starts, or the source is gone); the size
+  // stays.
   void Clear();
   // Hands the ops, stored strings and index to Target, which also takes this bitmap's size
-  // and drops what it held; this one keeps its size and is left without ops. A painted
-  // diagram so goes on whole, and the next paint starts afresh.
+  // and lines and drops what it held; this one keeps its size and lines and is left without
+  // ops. A painted diagram so goes on whole, and the next paint starts afresh.
   void MoveDisplayListTo(TOffBitmap& Target);
-  // Text ops read their characters from Lines instead of SourceDoc.Lines from now on: a
-  // diagram handed to another thread takes its lines along (copies of a QStringList share
-  // the characters), untouched by what happens to SourceDoc meanwhile.
+  // Text ops read their characters from Lines from now on; each paint hands over the
+  // source's. Copies of a QStringList share the characters, so a diagram handed to another
+  // thread takes its lines along, untouched by what happens to the source meanwhile.
   void ReadLinesFrom(const QStringList& Lines);
+  const QStringList& Lines() const { return lines_; }
   void Add(const tCanvasOp& Op);
   int32_t StoreString(const QString& Text);
 
@@ -165,8 +169,7 @@ class TOffBitmap {
   int32_t width_ = 0, height_ = 0;
   std::vector<tCanvasOp> ops_;
   std::vector<QString> strings_;
-  QStringList lines_;  // with ownLines_: the lines text ops refer to
-  bool ownLines_ = false;
+  QStringList lines_;  // the lines text ops refer to
   // bands_[b] lists, in recording order, the ops whose rows meet [b, b + 1) * BandHeight.
   std::vector<std::vector<uint32_t>> bands_;
   size_t usedBands_ = 0;

@@ -33,23 +33,32 @@ constexpr tColor HeaderColor = 0xD2FAFA;
 
 // ---- Character metrics of the diagram font (TViewer::SetFont) -------------------------
 
-extern int32_t FontHeight;
-extern int32_t LabelFontHeight;
-extern int32_t CharWidth;
-extern int32_t LineHeight;
-extern int32_t ElseWidth;
-extern int32_t ElseWidth2;
-extern int32_t ElseWidth4;
+struct tViewMetrics {
+  int32_t FontHeight = -18;
+  int32_t LabelFontHeight = -11;  // the then and else labels
+  int32_t CharWidth = 11;
+  int32_t LineHeight = 20;
+  int32_t ElseWidth = 66;
+  int32_t ElseWidth2 = 132;  // the narrowest column and the narrowest block
+  int32_t ElseWidth4 = 264;  // the narrowest if
+};
+extern tViewMetrics ViewMetrics;
 
 // ---- View options ----------------------------------------------------------------------
 
-extern bool IndentThen;   // children of an if are indented like those of a loop
-extern bool CutComments;  // a comment line too long for its block is cut, not wrapped
+struct tViewOptions {
+  bool IndentThen = true;   // children of an if are indented like those of a loop
+  bool CutComments = true;  // a comment line too long for its block is cut, not wrapped
+};
+extern tViewOptions ViewOptions;
 
 // ---- View state and the off-screen drawing ----------------------------------------------
 
-extern pBlockInfo ActView;   // the root or a sub-view block; nil before the first load
-extern tCursorBlock Cursor;  // the selected siblings of the current view; (nil, nil) for none
+struct tViewState {
+  pBlockInfo ActView = nullptr;  // the root or a sub-view block; nil before the first load
+  tCursorBlock Cursor;           // the selected siblings of the current view; (nil, nil) for none
+};
+extern tViewState ViewState;
 
 // The diagram of the last paint. Its canvas carries the font Height and the metrics that
 // measuring uses; the window owns the picture it replays from it.
@@ -83,6 +92,17 @@ pBlockInfo BlockAt(int32_t X, int32_t Y);
 int32_t Paint(int32_t Width);
 // The same for tools and tests: throws EFatal(errOutOfMemory) instead.
 int32_t PaintOrThrow(int32_t Width);
+
+// ---- Views ----
+
+// The root or a sub-view block: a view of its own.
+bool IsViewRecord(pBlockInfo B);
+// An automatic or temporary view: painting dissolves it, and the cursor looks through it.
+bool IsPassingView(pBlockInfo B);
+// The nearest view record above B; nil for the root.
+pBlockInfo EnclosingView(pBlockInfo B);
+// Whether To is From or one of the siblings after it.
+bool Reaches(pBlockInfo From, pBlockInfo To);
 
 // ---- Sub views ----
 

@@ -24,18 +24,10 @@ static QString NrOf(pBlockInfo B) { return B ? QString::number(B->Nr) : QStringL
 QString ViewFileStem() {
   QString stem = SourceDoc.Name;
   if (!SourceDoc.Proc.isEmpty()) stem += u'.' + SourceDoc.Proc;
-  if (!ActView || ActView->Typ == btMain) return stem + QStringLiteral("_0_1_main");
-  return stem + u'_' + NrOf(FirstContent(ParentView())) + u'_' + NrOf(FirstContent(ActView)) +
-         u'_' + FileNameSafe(ActView->SubInfo.Header);
-}
-
-static bool IsViewRecord(pBlockInfo B) { return IsSubViewTyp(B->Typ) || B->Typ == btMain; }
-static bool IsPassingView(pBlockInfo B) { return B->Typ == btSubViewAuto || B->Typ == btSubViewTmp; }
-
-static pBlockInfo EnclosingView(pBlockInfo V) {
-  pBlockInfo P = V->Prev;
-  while (P && !IsViewRecord(P)) P = P->Prev;
-  return P;
+  const pBlockInfo V = ViewState.ActView;
+  if (!V || V->Typ == btMain) return stem + QStringLiteral("_0_1_main");
+  return stem + u'_' + NrOf(FirstContent(ParentView())) + u'_' + NrOf(FirstContent(V)) + u'_' +
+         FileNameSafe(V->SubInfo.Header);
 }
 
 // A temporary or automatic view that the user is in, or one around it. Painting an outer
@@ -51,13 +43,11 @@ struct tEnteredView {
 static bool Rewrappable(const tCursorBlock& Range) {
   if (Range.pStart->Typ == btFree || Range.pEnde->Typ == btFree) return false;
   if (Range.pStart->Prev != Range.pEnde->Prev || !Range.pStart->Prev) return false;
-  for (pBlockInfo P = Range.pStart; P; P = P->Next)
-    if (P == Range.pEnde) return true;
-  return false;
+  return Reaches(Range.pStart, Range.pEnde);
 }
 
 void ForEachViewPainted(int32_t Width, const tViewVisitor& Visit) {
-  pBlockInfo current = ActView;
+  pBlockInfo current = ViewState.ActView;
   if (!current) return;
   std::vector<tEnteredView> entered;  // innermost first
   pBlockInfo standing = current;      // the nearest view that no paint dissolves

@@ -6,63 +6,70 @@
 
 #include <algorithm>
 
-int32_t FontHeight = -18;
-int32_t LabelFontHeight = -11;
-int32_t CharWidth = 11;
-int32_t LineHeight = 20;
-int32_t ElseWidth = 66;
-int32_t ElseWidth2 = 132;
-int32_t ElseWidth4 = 264;
-
-bool IndentThen = true;
-bool CutComments = true;
+tViewMetrics ViewMetrics;
+tViewOptions ViewOptions;
 
 namespace TViewer {
-
-constexpr int32_t DefaultFontHeight = -18;
 
 void SetFont(int32_t Delta) {
   TCanvas& canvas = OffBitmap.Canvas;
   // Only a hand-edited placement gives a Height that is no character height; the diagram
   // then starts from the default font rather than from a nonsensical size.
-  if (canvas.Font.Height >= 0) canvas.Font.Height = DefaultFontHeight;
-  FontHeight = std::min(canvas.Font.Height + Delta, -1);
-  canvas.Font.Height = FontHeight;
-  LabelFontHeight = FontHeight / 2 - 2;
+  if (canvas.Font.Height >= 0) canvas.Font.Height = tViewMetrics{}.FontHeight;
+  canvas.Font.Height = std::min(canvas.Font.Height + Delta, -1);
+  tViewMetrics& m = ViewMetrics;
+  m.FontHeight = canvas.Font.Height;
+  m.LabelFontHeight = m.FontHeight / 2 - 2;
   // At least one pixel: the layout divides by the character width.
-  CharWidth = std::max(1, canvas.TextWidth(u"M"));
-  LineHeight = canvas.TextHeight(u"M") + 2;
-  ElseWidth = canvas.TextWidth(u" else ");
-  ElseWidth2 = 2 * ElseWidth;
-  ElseWidth4 = 4 * ElseWidth;
+  m.CharWidth = std::max(1, canvas.TextWidth(u"M"));
+  m.LineHeight = canvas.TextHeight(u"M") + 2;
+  m.ElseWidth = canvas.TextWidth(u" else ");
+  m.ElseWidth2 = 2 * m.ElseWidth;
+  m.ElseWidth4 = 4 * m.ElseWidth;
 }
 
-int32_t Width80() { return CharWidth * 80 + 7; }
+int32_t Width80() { return ViewMetrics.CharWidth * 80 + 7; }
 
 namespace Layout {
 
 int32_t ThenWidth(pBlockInfo If, int32_t W) {
+  const int32_t narrowest = ViewMetrics.ElseWidth2;
   const int32_t B = If->ThenBreite;
   if (B < 0) {
     const int32_t w = -B;
     // Below twice the narrowest column the rest is narrower than the then column's own
     // minimum; clamping to it keeps the width negative, that is still fixed in pixels.
-    if (w < ElseWidth2 || W - ElseWidth2 < ElseWidth2) {
-      If->ThenBreite = -ElseWidth2;
-      return ElseWidth2;
+    if (w < narrowest || W - narrowest < narrowest) {
+      If->ThenBreite = -narrowest;
+      return narrowest;
     }
-    if (W - ElseWidth2 < w) {
-      If->ThenBreite = -(W - ElseWidth2);
-      return W - ElseWidth2;
+    if (W - narrowest < w) {
+      If->ThenBreite = -(W - narrowest);
+      return W - narrowest;
     }
     return w;
   }
-  if (B == 0) return ElseWidth;
-  if (B == 100) return W - ElseWidth;
+  if (B == 0) return ViewMetrics.ElseWidth;
+  if (B == 100) return W - ViewMetrics.ElseWidth;
   const int32_t t = int32_t(int64_t(B) * W / 100);
-  if (t < ElseWidth2) return ElseWidth2;
-  if (W - t < ElseWidth2) return W - ElseWidth2;
+  if (t < narrowest) return narrowest;
+  if (W - t < narrowest) return W - narrowest;
   return t;
+}
+
+void PlaceBlock(pBlockInfo P, tChainPlace& Place) {
+  const bool inIf = P->Prev && P->Prev->Typ == btIf;
+  const bool wrapsThen = IsSubViewTyp(P->Typ) && P->Sub && P->Sub->Typ == btThen;
+  if (inIf && (P->Typ == btThen || wrapsThen)) {
+    Place.Right = Place.Left + ThenWidth(P->Prev, Place.Right - Place.Left);
+  } else if (inIf && P->Typ == btElse) {
+    Place.Top = Place.ChainTop;
+    Place.Left = Place.Right - 1;
+    Place.Right = P->Prev->Rect.Right;
+  }
+  P->Rect.Left = Place.Left;
+  P->Rect.Top = Place.Top;
+  P->Rect.Right = Place.Right;
 }
 
 int32_t Indentation(pBlockInfo P) {
@@ -72,7 +79,7 @@ int32_t Indentation(pBlockInfo P) {
     case btRepeat: case btCase: case btCaseSel: case btCaseElse:
       return ChildIndent;
     case btIf:
-      return IndentThen ? ChildIndent : 0;
+      return ViewOptions.IndentThen ? ChildIndent : 0;
     case btBegin: {
       const tBlockTyp parent = P->Prev ? P->Prev->Typ : btNil;
       return parent == btUnit || parent == btProc || parent == btBegin ? ChildIndent : 0;
@@ -88,13 +95,15 @@ bool FoldsWhenNarrow(pBlockInfo P, int32_t Width) {
   switch (P->Typ) {
     case btBegin: case btThen: case btElse: case btCaseEnd: case btEnd:
       return false;
-    default:
-      return P->SubZeilen > 1 && Width < (P->Typ == btIf ? ElseWidth4 : ElseWidth2);
+    default: {
+      const int32_t narrowest = P->Typ == btIf ? ViewMetrics.ElseWidth4 : ViewMetrics.ElseWidth2;
+      return P->SubZeilen > 1 && Width < narrowest;
+    }
   }
 }
 
 int32_t CharsPerLine(int32_t Width) {
-  return std::max(MinCharsPerLine, (Width - 4) / std::max(1, CharWidth));
+  return std::max(MinCharsPerLine, (Width - 4) / std::max(1, ViewMetrics.CharWidth));
 }
 
 static bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
@@ -133,7 +142,7 @@ static pBlockInfo SearchChain(pBlockInfo First, int32_t X, int32_t Y) {
 }
 
 pBlockInfo BlockAt(int32_t X, int32_t Y) {
-  return ActView ? SearchChain(ActView->Sub, X, Y) : nullptr;
+  return ViewState.ActView ? SearchChain(ViewState.ActView->Sub, X, Y) : nullptr;
 }
 
 }  // namespace TViewer

@@ -18,6 +18,19 @@ constexpr int32_t MinCharsPerLine = 10;
 // Pixel width of the then column of If, W being the width below it. A width fixed by the
 // user that no longer fits is clamped and written back into If.ThenBreite.
 int32_t ThenWidth(pBlockInfo If, int32_t W);
+
+// Where the next block of a chain goes: its left and right edge and its top. ChainTop is
+// where the chain began, and where an if's else column starts beside its then column.
+struct tChainPlace {
+  int32_t Left, Top, Right;
+  const int32_t ChainTop;
+};
+// Gives P its left, top and right edge at Place. The columns of an if move Place: a then
+// column (or a view that wraps one) takes its share of the if's width, and the else column
+// starts at the chain's top, on the then column's right border, and reaches the if's right
+// edge. Then and else blocks outside an if (the content of a view entered on its own) span
+// their chain's width.
+void PlaceBlock(pBlockInfo P, tChainPlace& Place);
 // Indentation of P's children.
 int32_t Indentation(pBlockInfo P);
 // Whether P, in a column Width wide, is folded into an automatic view.

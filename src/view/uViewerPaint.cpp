@@ -21,10 +21,17 @@ static const QString HeaderPrefixAuto = QStringLiteral("\u00BB ");
 
 // ---- Text runs ----
 
-static int32_t RunIdx = 0;
-static tSourcePos RunPos;
-static tTextArt RunArt = artStatement;
-static bool RunSync = true;
+// Where the paint stands in TextRuns: the record of the run being drawn, where that run
+// ends and its kind. RunSync: the next block with text looks its run up afresh, since the
+// painter skipped source text or drew in another colour. One walk per paint, shared by all
+// its nested layout calls.
+struct tRunState {
+  int32_t RunIdx = 0;
+  tSourcePos RunPos;
+  tTextArt RunArt = artStatement;
+  bool RunSync = true;
+};
+static tRunState Runs;
 
 // The last closed run record; -1 when the source has none.
 static int32_t LastRunRecord() {
@@ -32,28 +39,28 @@ static int32_t LastRunRecord() {
 }
 
 static void NextRun() {
-  if (RunIdx + 1 > LastRunRecord()) {
+  if (Runs.RunIdx + 1 > LastRunRecord()) {
     // Past the records: the rest of the text keeps the colour it has.
-    RunPos = tSourcePos{MaxInt, 0};
+    Runs.RunPos = tSourcePos{MaxInt, 0};
     return;
   }
-  ++RunIdx;
-  RunPos = TextRuns[size_t(RunIdx)].Pos;
-  RunArt = TextRuns[size_t(RunIdx)].Art;
-  OffBitmap.Canvas.Font.Color = ArtColors[std::min<int>(RunArt, artSearch)];
+  const tTextRecord& next = TextRuns[size_t(++Runs.RunIdx)];
+  Runs.RunPos = next.Pos;
+  Runs.RunArt = next.Art;
+  OffBitmap.Canvas.Font.Color = ArtColors[std::min<int>(Runs.RunArt, artSearch)];
 }
 
 static void LookUpRun(const tSourcePos& Pos) {
   const int32_t last = LastRunRecord();
   if (last < 0) {
-    RunPos = tSourcePos{MaxInt, 0};
+    Runs.RunPos = tSourcePos{MaxInt, 0};
     return;
   }
-  while (RunIdx < last && TextRuns[size_t(RunIdx)].Pos.ze < Pos.ze) ++RunIdx;
-  while (RunIdx < last && TextRuns[size_t(RunIdx)].Pos.ze == Pos.ze &&
-         TextRuns[size_t(RunIdx)].Pos.sp < Pos.sp)
-    ++RunIdx;
-  --RunIdx;
+  int32_t& i = Runs.RunIdx;
+  while (i < last && TextRuns[size_t(i)].Pos.ze < Pos.ze) ++i;
+  while (i < last && TextRuns[size_t(i)].Pos.ze == Pos.ze && TextRuns[size_t(i)].Pos.sp < Pos.sp)
+    ++i;
+  --i;
   NextRun();
 }
 
@@ -66,8 +73,8 @@ static void DrawOutputLine(int32_t Line, int32_t From, int32_t Pos, int32_t N, i
   int32_t i = Pos;
   while (i - Pos < N) {
     int32_t k = Pos + N - i;
-    const bool endsHere = RunPos.ze == Line && RunPos.sp <= From + Pos + N;
-    if (endsHere) k = RunPos.sp - (From + i);
+    const bool endsHere = Runs.RunPos.ze == Line && Runs.RunPos.sp <= From + Pos + N;
+    if (endsHere) k = Runs.RunPos.sp - (From + i);
     if (k > 0) {
       canvas.TextOutSource(canvas.PenPos.X, canvas.PenPos.Y, Line, From + i, k);
       i += k;
@@ -78,8 +85,10 @@ static void DrawOutputLine(int32_t Line, int32_t From, int32_t Pos, int32_t N, i
 
 // ---- Text of a block ----
 
+// From the lines the ops refer to: reading them never copies the list they share.
 static QStringView SourceLine(int32_t ze) {
-  return ze >= 0 && ze < SourceDoc.Lines.size() ? QStringView(SourceDoc.Lines[ze]) : QStringView();
+  const QStringList& lines = OffBitmap.Lines();
+  return ze >= 0 && ze < lines.size() ? QStringView(lines[ze]) : QStringView();
 }
 
 static int32_t NonBlank1(int32_t ze) {
@@ -100,23 +109,26 @@ static int32_t DrawPiece(int32_t Line, int32_t From, int32_t To, int32_t Chars, 
     const int32_t rest = len - Pos;
     if (rest <= Chars) {
       DrawOutputLine(Line, From, Pos, rest, X, Y);
-      return Y + LineHeight;
+      return Y + ViewMetrics.LineHeight;
     }
     const int32_t n = FindBreak(S.mid(Pos), Chars);
     DrawOutputLine(Line, From, Pos, n, X, Y);
-    if (CutComments && RunArt == artComment && RunPos.ze > Line) {
+    if (ViewOptions.CutComments && Runs.RunArt == artComment && Runs.RunPos.ze > Line) {
       // The comment goes on below: fill this output line and drop the rest of the piece.
       TCanvas& canvas = OffBitmap.Canvas;
       const int32_t fill = std::min(Chars - n, rest - n);
       if (fill > 0) canvas.TextOutSource(canvas.PenPos.X, canvas.PenPos.Y, Line, From + Pos + n, fill);
-      return Y + LineHeight;
+      return Y + ViewMetrics.LineHeight;
     }
-    Y += LineHeight;
+    Y += ViewMetrics.LineHeight;
     Pos += n;
   }
 }
 
+// Draws P's text in its frame from T on, on the highlight where P has one; returns the Y
+// below the text.
 static int32_t DrawBlockText(pBlockInfo P, int32_t T) {
+  OffBitmap.Canvas.Brush.Color = P->FlagsRun.has(flHighlight) ? HighlightColor : BackColor;
   const int32_t Chars = CharsPerLine(P->Rect.Right - P->Rect.Left);
   const int32_t X = P->Rect.Left + TextInset;
   T += TextInset;
@@ -130,18 +142,24 @@ static int32_t DrawBlockText(pBlockInfo P, int32_t T) {
 }
 
 // ---- Header bars, frames, labels ----
+//
+// The bar and the labels leave the font as block text expects it, in the statement colour,
+// which puts the runs out of step.
 
-static void DrawHeaderBar(pBlockInfo V, int32_t L, int32_t T, int32_t Rt) {
+// The bar of view V across the top of its frame; returns the Y below it.
+static int32_t DrawHeaderBar(pBlockInfo V) {
   TCanvas& canvas = OffBitmap.Canvas;
+  const int32_t L = V->Rect.Left, T = V->Rect.Top, Rt = V->Rect.Right;
+  const int32_t bottom = T + TextInset + ViewMetrics.LineHeight;
   canvas.Brush.Color = HeaderColor;
   canvas.Font.Color = HeaderTextColor;
-  canvas.FillRect(TRect{L, T, Rt, T + TextInset + LineHeight});
+  canvas.FillRect(TRect{L, T, Rt, bottom});
   if (V->FlagsRun.has(flHighlight)) canvas.Brush.Color = HighlightColor;
   const QString& prefix = V->Typ == btSubViewFix ? HeaderPrefixFix : HeaderPrefixAuto;
-  const int32_t chars = std::max(0, (Rt - L - TextInset) / CharWidth);
+  const int32_t chars = std::max(0, (Rt - L - TextInset) / ViewMetrics.CharWidth);
   canvas.TextOut(L + TextInset, T + TextInset, (prefix + V->SubInfo.Header).left(chars));
   canvas.Font.Color = ArtColors[artStatement];
-  RunSync = true;
+  return bottom;
 }
 
 static void DrawFrame(pBlockInfo P) {
@@ -150,16 +168,16 @@ static void DrawFrame(pBlockInfo P) {
   canvas.FrameRect(P->Rect);
 }
 
-static void DrawLabel(pBlockInfo P, int32_t StartTop) {
+// "then" or "else" over the top edge of column P, whose chain starts at ChainTop.
+static void DrawLabel(pBlockInfo P, int32_t ChainTop) {
   TCanvas& canvas = OffBitmap.Canvas;
   canvas.Brush.Color = BackColor;
   canvas.Font.Color = LabelColor;
-  canvas.Font.Height = LabelFontHeight;
-  canvas.TextOut(P->Rect.Left + 6, StartTop + TextInset + LabelFontHeight / 2,
+  canvas.Font.Height = ViewMetrics.LabelFontHeight;
+  canvas.TextOut(P->Rect.Left + 6, ChainTop + TextInset + ViewMetrics.LabelFontHeight / 2,
                  ThenElseLabels[P->Typ == btElse ? 1 : 0]);
   canvas.Font.Color = ArtColors[artStatement];
-  canvas.Font.Height = FontHeight;
-  RunSync = true;
+  canvas.Font.Height = ViewMetrics.FontHeight;
 }
 
 static void DrawLine(tColor Color, int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
@@ -169,106 +187,102 @@ static void DrawLine(tColor Color, int32_t X0, int32_t Y0, int32_t X1, int32_t Y
   canvas.LineTo(X1, Y1);
 }
 
+// Below the then column Then, returns the bottom of the if beside else column Else that
+// ends at Bottom: a taller then column's; beside a shorter one, that column's left border
+// goes on down along the else column.
+static int32_t JoinColumns(pBlockInfo Then, pBlockInfo Else, int32_t Bottom) {
+  if (Then->Rect.Bottom - 1 > Bottom) return Then->Rect.Bottom - 1;
+  DrawLine(FrameColor, Then->Rect.Left, Else->Rect.Top, Then->Rect.Left, Else->Rect.Bottom);
+  return Bottom;
+}
+
+// An until or end opens the indentation strip of the loop or block above it to its own.
+static void DrawIndentJoin(pBlockInfo P) {
+  DrawLine(BackColor, P->Rect.Left + 1, P->Rect.Top, P->Rect.Left + ChildIndent, P->Rect.Top);
+  OffBitmap.Canvas.Pen.Color = FrameColor;
+}
+
 // ---- The layout pass ----
+
+// Folds P, too narrow to draw, into an automatic view, which is drawn in its place.
+static pBlockInfo FoldIntoAutomaticView(pBlockInfo P) {
+  tCursorBlock range{P, P};
+  SubViewCreate(range, btSubViewAuto);
+  P->FlagsRun.exclude(flVisible);
+  return range.pStart;
+}
+
+// Drawn without their keyword, so the runs of their text are skipped.
+static bool DrawnWithoutKeyword(pBlockInfo P) {
+  return (P->Typ == btBegin || P->Typ == btCaseEnd || P->Typ == btEnd) &&
+         !(P->Prev && P->Prev->Typ == btProc);
+}
 
 // One level of recursion per level of the tree: at MaxLevel (a chain of begins, which never
 // fold) this takes about 1.5 MB of stack in a sanitized build, well within the 8 MB of the
-// GUI thread; the deep-tree tests run it on a quarter of that.
+// GUI thread; the deep-tree tests run it on a quarter of that. The work that is not the
+// recursion lives in the helpers above, whose frames are gone when it descends.
 int32_t PaintBlocks(pBlockInfo First, TRect R) {
-  TCanvas& canvas = OffBitmap.Canvas;
-  int32_t L = R.Left, T = R.Top, Rt = R.Right;
-  const int32_t StartTop = R.Top;
+  tChainPlace at{R.Left, R.Top, R.Right, R.Top};
   pBlockInfo LastThen = nullptr;
   for (pBlockInfo P = First; P; P = P->Next) {
     P->FlagsRun.include(flVisible);
-    if (P->TxtZeilen > 0 && RunSync) {
+    if (P->TxtZeilen > 0 && Runs.RunSync) {
       LookUpRun(P->TxtStart);
-      RunSync = false;
+      Runs.RunSync = false;
     }
-    P->Rect.Left = L;
-    P->Rect.Top = T;
-    // The columns of an if. Then and else blocks outside an if (the content of a view
-    // entered on its own) span their chain's width.
-    const bool inIf = P->Prev && P->Prev->Typ == btIf;
-    if (inIf && (P->Typ == btThen || (IsSubViewTyp(P->Typ) && P->Sub && P->Sub->Typ == btThen))) {
-      Rt = L + ThenWidth(P->Prev, Rt - L);
-    } else if (inIf && P->Typ == btElse) {
-      T = StartTop;
-      P->Rect.Top = StartTop;
-      L = Rt - 1;
-      P->Rect.Left = L;
-      Rt = P->Prev->Rect.Right;
-    }
-    P->Rect.Right = Rt;
-
-    if (FoldsWhenNarrow(P, Rt - L)) {
-      tCursorBlock range{P, P};
-      SubViewCreate(range, btSubViewAuto);
-      P->FlagsRun.exclude(flVisible);
-      P = range.pStart;
-    }
+    PlaceBlock(P, at);
+    if (FoldsWhenNarrow(P, at.Right - at.Left)) P = FoldIntoAutomaticView(P);
 
     if (P->Typ == btElse && P->Prev->Typ == btIf && P->Prev->Flags.has(flEmptyElse)) {
-      T += ColumnGap;
-      P->Rect.Top = T;
+      at.Top = P->Rect.Top = at.Top + ColumnGap;
     } else if (P->Typ == btSubViewFix || P->Typ == btSubViewAuto) {
-      DrawHeaderBar(P, L, T, Rt);
-      T += TextInset + LineHeight;
+      at.Top = DrawHeaderBar(P);
+      Runs.RunSync = true;
     } else {
       if (P->Typ == btThen || P->Typ == btElse) {
-        RunSync = true;
-        T += ColumnGap;
-        P->Rect.Top = T;
+        at.Top = P->Rect.Top = at.Top + ColumnGap;
+        Runs.RunSync = true;
       } else if (P->TxtZeilen > 0) {
-        canvas.Brush.Color = P->FlagsRun.has(flHighlight) ? HighlightColor : BackColor;
-        T = DrawBlockText(P, T);
+        at.Top = DrawBlockText(P, at.Top);
       }
-      if ((P->Typ == btBegin || P->Typ == btCaseEnd || P->Typ == btEnd) &&
-          !(P->Prev && P->Prev->Typ == btProc))
-        RunSync = true;  // drawn without their keyword: the runs of their text are skipped
+      if (DrawnWithoutKeyword(P)) Runs.RunSync = true;
       if (P->Sub) {
-        T += PaintBlocks(P->Sub, TRect{L + Indentation(P), T, Rt, 0});
-        if (P->Typ == btIf && P->Sub->Flags.has(flEmptyThen)) P->Sub->Rect.Bottom = T + 1;
-        L = P->Rect.Left;
+        at.Top += PaintBlocks(P->Sub, TRect{at.Left + Indentation(P), at.Top, at.Right, 0});
+        if (P->Typ == btIf && P->Sub->Flags.has(flEmptyThen)) P->Sub->Rect.Bottom = at.Top + 1;
       }
     }
     // Neighbouring frames share their border line: the bottom line lies on the row of
     // the next block's top line.
-    P->Rect.Bottom = T + 1;
+    P->Rect.Bottom = at.Top + 1;
     DrawFrame(P);
 
-    bool thenTaller = false;
     if (P->Typ == btThen) LastThen = P;
-    if (P->Typ == btElse && LastThen && LastThen->Rect.Bottom - 1 > T) {
-      T = LastThen->Rect.Bottom - 1;
-      thenTaller = true;
+    if (P->Typ == btThen || P->Typ == btElse) {
+      DrawLabel(P, at.ChainTop);
+      Runs.RunSync = true;
     }
-    if (P->Typ == btThen || P->Typ == btElse) DrawLabel(P, StartTop);
-    if (P->Typ == btElse && LastThen && !thenTaller)
-      DrawLine(FrameColor, LastThen->Rect.Left, P->Rect.Top, LastThen->Rect.Left, P->Rect.Bottom);
-    if (P->Typ == btUntil || P->Typ == btEnd) {
-      DrawLine(BackColor, P->Rect.Left + 1, P->Rect.Top, P->Rect.Left + ChildIndent, P->Rect.Top);
-      canvas.Pen.Color = FrameColor;
-    }
+    if (P->Typ == btElse && LastThen) at.Top = JoinColumns(LastThen, P, at.Top);
+    if (P->Typ == btUntil || P->Typ == btEnd) DrawIndentJoin(P);
   }
-  return T - StartTop;
+  return at.Top - at.ChainTop;
 }
 
 // ---- Paint ----
 
 // One pass: background, layout and drawing; the diagram height.
 static int32_t PaintOnce(int32_t Width) {
-  UnwrapCursor(Cursor);
-  if (ActView) ResetVisible(ActView->Sub);
-  RunIdx = 0;
-  RunSync = true;
+  UnwrapCursor(ViewState.Cursor);
+  if (ViewState.ActView) ResetVisible(ViewState.ActView->Sub);
+  Runs = {};
   OffBitmap.Clear();
+  OffBitmap.ReadLinesFrom(SourceDoc.Lines);
   TCanvas& canvas = OffBitmap.Canvas;
   canvas.Brush.Color = BackColor;
   canvas.FillRect(TRect{0, 0, Width, OffBitmap.Height()});
   canvas.Font.Color = ArtColors[artStatement];
-  canvas.Font.Height = FontHeight;
-  return ActView ? PaintBlocks(ActView->Sub, TRect{1, 1, Width - 2, 0}) : 0;
+  canvas.Font.Height = ViewMetrics.FontHeight;
+  return ViewState.ActView ? PaintBlocks(ViewState.ActView->Sub, TRect{1, 1, Width - 2, 0}) : 0;
 }
 
 int32_t PaintOrThrow(int32_t Width) {
@@ -281,7 +295,7 @@ int32_t PaintOrThrow(int32_t Width) {
       Height = PaintOnce(Width);
     }
     CheckTree();
-    FixCursor(Cursor);
+    FixCursor(ViewState.Cursor);
     return Height;
   } catch (const std::bad_alloc&) {
     throw EFatal(errOutOfMemory, QString());

@@ -3,16 +3,25 @@
 #include "model/uBlock.h"
 #include "view/uViewer.h"
 
-pBlockInfo ActView = nullptr;
-tCursorBlock Cursor;
+tViewState ViewState;
 
 namespace TViewer {
 
-static bool IsPassingView(pBlockInfo B) {
-  return B->Typ == btSubViewAuto || B->Typ == btSubViewTmp;
+bool IsViewRecord(pBlockInfo B) { return IsSubViewTyp(B->Typ) || B->Typ == btMain; }
+
+bool IsPassingView(pBlockInfo B) { return B->Typ == btSubViewAuto || B->Typ == btSubViewTmp; }
+
+pBlockInfo EnclosingView(pBlockInfo B) {
+  pBlockInfo P = B->Prev;
+  while (P && !IsViewRecord(P)) P = P->Prev;
+  return P;
 }
 
-static bool IsViewOrRoot(pBlockInfo B) { return IsSubViewTyp(B->Typ) || B->Typ == btMain; }
+bool Reaches(pBlockInfo From, pBlockInfo To) {
+  for (pBlockInfo P = From; P; P = P->Next)
+    if (P == To) return true;
+  return false;
+}
 
 // The link in the parent's chain that points at B: the parent's Sub or a sibling's Next.
 static pBlockInfo* LinkTo(pBlockInfo B) {
@@ -22,9 +31,9 @@ static pBlockInfo* LinkTo(pBlockInfo B) {
 }
 
 void Reset() {
-  Cursor = tCursorBlock{};
-  ActView = TBlock::BlockByNr(0);
-  if (ActView) ActView->SubInfo.Header = QStringLiteral("main");
+  ViewState.Cursor = tCursorBlock{};
+  ViewState.ActView = TBlock::BlockByNr(0);
+  if (ViewState.ActView) ViewState.ActView->SubInfo.Header = QStringLiteral("main");
 }
 
 void SubViewCreate(tCursorBlock& Range, tBlockTyp Typ) {
@@ -74,7 +83,7 @@ static tCursorBlock Unwrap(pBlockInfo V) {
 
 void SubViewDestroy(pBlockInfo V) {
   const tCursorBlock range = Unwrap(V);
-  Cursor = range;
+  ViewState.Cursor = range;
 }
 
 void SubViewDissolve(pBlockInfo V) { Unwrap(V); }
@@ -86,30 +95,26 @@ bool UnwrapCursor(tCursorBlock& Range) {
   return true;
 }
 
-pBlockInfo ParentView() {
-  pBlockInfo P = ActView ? ActView->Prev : nullptr;
-  while (P && !IsViewOrRoot(P)) P = P->Prev;
-  return P;
-}
+pBlockInfo ParentView() { return ViewState.ActView ? EnclosingView(ViewState.ActView) : nullptr; }
 
 void EnterView(pBlockInfo V, int32_t& ScrollPos) {
-  if (ActView) ActView->SubInfo.ScrollPos = ScrollPos;
-  ActView = V;
-  Cursor = V->SubInfo.Cursor;
+  if (ViewState.ActView) ViewState.ActView->SubInfo.ScrollPos = ScrollPos;
+  ViewState.ActView = V;
+  ViewState.Cursor = V->SubInfo.Cursor;
   ScrollPos = V->SubInfo.ScrollPos;
 }
 
 void LeaveView(int32_t& ScrollPos) {
   pBlockInfo parent = ParentView();
   if (!parent) return;
-  if (ActView->Typ == btSubViewFix || ActView->Typ == btMain) {
-    ActView->SubInfo.Cursor = Cursor;
-    UnwrapCursor(ActView->SubInfo.Cursor);
-    ActView->SubInfo.ScrollPos = ScrollPos;
+  if (ViewState.ActView->Typ == btSubViewFix || ViewState.ActView->Typ == btMain) {
+    ViewState.ActView->SubInfo.Cursor = ViewState.Cursor;
+    UnwrapCursor(ViewState.ActView->SubInfo.Cursor);
+    ViewState.ActView->SubInfo.ScrollPos = ScrollPos;
   }
-  Cursor = tCursorBlock{ActView, ActView};
-  ActView = parent;
-  ScrollPos = ActView->SubInfo.ScrollPos;
+  ViewState.Cursor = tCursorBlock{ViewState.ActView, ViewState.ActView};
+  ViewState.ActView = parent;
+  ScrollPos = ViewState.ActView->SubInfo.ScrollPos;
 }
 
 void ResetVisible(pBlockInfo First) {
@@ -128,8 +133,8 @@ void ResetVisible(pBlockInfo First) {
 
 // The nearest drawn block from B upwards; nil when none below the current view was drawn.
 static pBlockInfo DrawnAncestor(pBlockInfo B) {
-  while (B && B != ActView && !B->FlagsRun.has(flVisible)) B = B->Prev;
-  return B && B != ActView ? B : nullptr;
+  while (B && B != ViewState.ActView && !B->FlagsRun.has(flVisible)) B = B->Prev;
+  return B && B != ViewState.ActView ? B : nullptr;
 }
 
 void FixCursor(tCursorBlock& Range) {
@@ -156,6 +161,7 @@ static pBlockInfo PrecedingOfKind(pBlockInfo B, tBlockTyp Typ) {
 
 void SelectAt(int32_t X, int32_t Y) {
   pBlockInfo B = BlockAt(X, Y);
+  tCursorBlock& Cursor = ViewState.Cursor;
   Cursor = tCursorBlock{B, B};
   if (!B) return;
   switch (B->Typ) {
@@ -176,15 +182,10 @@ void SelectAt(int32_t X, int32_t Y) {
   }
 }
 
-static bool Reaches(pBlockInfo From, pBlockInfo To) {
-  for (pBlockInfo P = From; P; P = P->Next)
-    if (P == To) return true;
-  return false;
-}
-
 void ExtendTo(int32_t X, int32_t Y) {
   pBlockInfo B = BlockAt(X, Y);
   if (!B) return;
+  tCursorBlock& Cursor = ViewState.Cursor;
   if (!Cursor.pStart) {
     Cursor = tCursorBlock{B, B};
     return;
@@ -197,6 +198,7 @@ void ExtendTo(int32_t X, int32_t Y) {
 }
 
 bool InCursor(int32_t X, int32_t Y) {
+  const tCursorBlock& Cursor = ViewState.Cursor;
   if (!Cursor.pStart) return false;
   const TRect& s = Cursor.pStart->Rect;
   return s.Top < Y && Y < Cursor.pEnde->Rect.Bottom && s.Left < X && X < s.Right;

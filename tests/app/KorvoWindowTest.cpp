@@ -67,15 +67,16 @@ void KorvoWindowTest::Start(const QStringList& Params) {
   // Everything a run of the program starts with.
   SourceDoc = tSourceDoc{};
   SetSourceLines({});
-  ActView = nullptr;
-  Cursor = tCursorBlock{};
-  SubInterface = IndentThen = CutComments = true;
-  ViewWidth = ViewHeight = -1;
+  ViewState = {};
+  ViewOptions = {};
+  SubInterface = true;
+  ViewSize = {};
+  StartState = {};
   ProgramArgs = QStringList{QStringLiteral("korvo")} + Params;
   SaveCommandLine();
-  Loading = FromClip = ActivateBusy = false;
-  SubViewsChanged = false;
-  Search = TSearch{};
+  SourceState = {};
+  SideFile = {};
+  Search = {};
   OffBitmap.Clear();
   Dialogs = new TScriptedDialogs;
   Window = std::make_unique<TfrmKorvo>(std::unique_ptr<IDialogs>(Dialogs));
@@ -162,7 +163,7 @@ void KorvoWindowTest::ResizeTo(int Width, int Height) {
 }
 
 void KorvoWindowTest::Select(pBlockInfo First, pBlockInfo Last) {
-  Cursor = tCursorBlock{First, Last ? Last : First};
+  ViewState.Cursor = tCursorBlock{First, Last ? Last : First};
 }
 
 void KorvoWindowTest::ScrollToBlock(pBlockInfo Blk) { Window->ScrollToBlock(Blk); }

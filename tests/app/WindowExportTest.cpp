@@ -74,8 +74,8 @@ TEST_F(WindowExport, PictureIsTheWholeViewWithoutTheCursor) {
   Key(Qt::Key_F2);
   const QString file = Path(QStringLiteral("Long.pas_0_1_main.bmp"));
   const QImage first(file, "BMP");
-  EXPECT_EQ(first.width(), ViewWidth);
-  EXPECT_EQ(first.height(), ViewHeight);
+  EXPECT_EQ(first.width(), ViewSize.ViewWidth);
+  EXPECT_EQ(first.height(), ViewSize.ViewHeight);
   EXPECT_GT(first.height(), Box()->height() * 4);
   EXPECT_EQ(PixelsOf(first, CursorColor), 0);
 
@@ -94,14 +94,14 @@ TEST_F(WindowExport, SaveAllFromInsideATemporaryView) {
   Key(Qt::Key_Return);
   Select(B(8));
   Key(Qt::Key_Return);
-  ASSERT_EQ(ActView->Typ, btSubViewTmp);
+  ASSERT_EQ(ViewState.ActView->Typ, btSubViewTmp);
   const QString caption = Title();
   Key(Qt::Key_F2, Qt::ControlModifier);
   EXPECT_EQ(Pictures(), (QStringList{"Demo.pas_0_1_main.bmp", "Demo.pas_1_3_interface.bmp",
                                      "Demo.pas_1_6_procedure Work(A_ Integer).bmp",
                                      "Demo.pas_6_8_if A _ 0.bmp"}));
-  EXPECT_EQ(ActView->Typ, btSubViewTmp);
-  EXPECT_EQ(ActView->Sub, B(8));
+  EXPECT_EQ(ViewState.ActView->Typ, btSubViewTmp);
+  EXPECT_EQ(ViewState.ActView->Sub, B(8));
   EXPECT_EQ(Title(), caption);
   EXPECT_TRUE(Dialogs->Texts(TScriptedDialogs::dkMessage).isEmpty());
 }
@@ -122,7 +122,7 @@ TEST_F(WindowExport, WriteErrorIsReportedAndEndsSaveAll) {
   Key(Qt::Key_F2, Qt::ControlModifier);
   EXPECT_EQ(Dialogs->Texts(TScriptedDialogs::dkMessage), QStringList{"IO-Error writing *.bmp"});
   EXPECT_TRUE(Pictures().contains(QStringLiteral("Demo.pas_0_1_main.bmp")));
-  EXPECT_EQ(ActView, B(0));
+  EXPECT_EQ(ViewState.ActView, B(0));
 }
 
 // Copy Text puts the selected block's text on the clipboard: its own characters of a line,

@@ -38,7 +38,7 @@ class WindowHighlight : public KorvoWindowTest {
     Open(Write(QStringLiteral("H.pas"), QString::fromLatin1(Shapes)));
     Select(B(5));
     Key(Qt::Key_Return);
-    ASSERT_EQ(ActView, B(5));
+    ASSERT_EQ(ViewState.ActView, B(5));
   }
   // The popup item, as the user picks it for the selection First..Last.
   void Pick(const char* Item, uint32_t First, uint32_t Last = 0) {
@@ -134,15 +134,15 @@ TEST_F(WindowHighlight, MarkedBlocks) {
 TEST_F(WindowHighlight, PictureShowsTheColour) {
   OpenShapes();
   Pick("pItmHighlightPrevOn", 22);
-  EXPECT_EQ(Cursor, (tCursorBlock{B(22), B(22)}));
-  Cursor = tCursorBlock{};
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(22), B(22)}));
+  ViewState.Cursor = tCursorBlock{};
   Box()->repaint();
   const QImage shot = Box()->grab().toImage();
   auto count = [&](pBlockInfo Blk, tColor Color) {
     const QRgb want = ToQColor(Color).rgb();
     int n = 0;
     const int top = Blk->Rect.Top - Scroll()->value();
-    for (int y = std::max(0, top); y < std::min(shot.height(), top + LineHeight); ++y)
+    for (int y = std::max(0, top); y < std::min(shot.height(), top + ViewMetrics.LineHeight); ++y)
       for (int x = Blk->Rect.Left; x < Blk->Rect.Right; ++x) n += shot.pixel(x, y) == want;
     return n;
   };

@@ -28,7 +28,7 @@ class WindowKeys : public KorvoWindowTest {
   void EnterWork() {
     Select(B(5));
     Key(Qt::Key_Return);
-    ASSERT_EQ(ActView, B(5));
+    ASSERT_EQ(ViewState.ActView, B(5));
   }
 };
 
@@ -91,39 +91,39 @@ TEST_F(WindowKeys, KeyMap) {
       // Views.
       {"Backspace in the main view does nothing", Qt::Key_Backspace, NoMod, true, nullptr,
        [](WindowKeys& t) {
-         EXPECT_EQ(ActView, t.B(0));
+         EXPECT_EQ(ViewState.ActView, t.B(0));
          EXPECT_TRUE(t.Window->isVisible());
        }},
       {"Backspace in a sub view leaves it", Qt::Key_Backspace, NoMod, true,
        [](WindowKeys& t) { t.EnterWork(); },
-       [](WindowKeys& t) { EXPECT_EQ(ActView, t.B(0)); }},
+       [](WindowKeys& t) { EXPECT_EQ(ViewState.ActView, t.B(0)); }},
       {"Esc in a sub view leaves it", Qt::Key_Escape, NoMod, true,
        [](WindowKeys& t) { t.EnterWork(); },
        [](WindowKeys& t) {
-         EXPECT_EQ(ActView, t.B(0));
+         EXPECT_EQ(ViewState.ActView, t.B(0));
          EXPECT_TRUE(t.Window->isVisible());
        }},
       {"Esc in the main view closes", Qt::Key_Escape, NoMod, true, nullptr,
        [](WindowKeys& t) { EXPECT_FALSE(t.Window->isVisible()); }},
       {"Enter enters the selected view", Qt::Key_Return, NoMod, true,
        [](WindowKeys& t) { t.Select(t.B(5)); },
-       [](WindowKeys& t) { EXPECT_EQ(ActView, t.B(5)); }},
+       [](WindowKeys& t) { EXPECT_EQ(ViewState.ActView, t.B(5)); }},
       {"keypad Enter too", Qt::Key_Enter, Keypad, true, [](WindowKeys& t) { t.Select(t.B(5)); },
-       [](WindowKeys& t) { EXPECT_EQ(ActView, t.B(5)); }},
+       [](WindowKeys& t) { EXPECT_EQ(ViewState.ActView, t.B(5)); }},
       {"Enter with nothing selected does nothing", Qt::Key_Return, NoMod, true, nullptr,
-       [](WindowKeys& t) { EXPECT_EQ(ActView, t.B(0)); }},
+       [](WindowKeys& t) { EXPECT_EQ(ViewState.ActView, t.B(0)); }},
       {"Insert wraps the selection into a view", Qt::Key_Insert, NoMod, true,
        [](WindowKeys& t) { t.Select(t.B(4)); },
        [](WindowKeys& t) {
-         EXPECT_EQ(Cursor.pStart->Typ, btSubViewFix);
-         EXPECT_EQ(Cursor.pStart->Sub, t.B(4));
+         EXPECT_EQ(ViewState.Cursor.pStart->Typ, btSubViewFix);
+         EXPECT_EQ(ViewState.Cursor.pStart->Sub, t.B(4));
        }},
       {"Delete unwraps a view the user made", Qt::Key_Delete, NoMod, true,
        [](WindowKeys& t) {
          t.Select(t.B(4));
          t.Key(Qt::Key_Insert);
        },
-       [](WindowKeys& t) { EXPECT_EQ(Cursor, (tCursorBlock{t.B(4), t.B(4)})); }},
+       [](WindowKeys& t) { EXPECT_EQ(ViewState.Cursor, (tCursorBlock{t.B(4), t.B(4)})); }},
       {"Delete leaves a parser's view", Qt::Key_Delete, NoMod, true,
        [](WindowKeys& t) { t.Select(t.B(5)); },
        [](WindowKeys& t) { EXPECT_EQ(t.B(5)->Typ, btSubViewFix); }},
@@ -232,12 +232,12 @@ TEST_F(WindowKeys, ThenColumnStep) {
   const int32_t drawn = If->Sub->Rect.Right - If->Sub->Rect.Left;
   const int scroll = Scroll()->value();
   Key(Qt::Key_Left, Alt);
-  EXPECT_EQ(If->ThenBreite, -(drawn - CharWidth));
-  EXPECT_EQ(If->Sub->Rect.Right - If->Sub->Rect.Left, drawn - CharWidth);
+  EXPECT_EQ(If->ThenBreite, -(drawn - ViewMetrics.CharWidth));
+  EXPECT_EQ(If->Sub->Rect.Right - If->Sub->Rect.Left, drawn - ViewMetrics.CharWidth);
   Key(Qt::Key_Left, Alt);
-  EXPECT_EQ(If->ThenBreite, -(drawn - 2 * CharWidth));
+  EXPECT_EQ(If->ThenBreite, -(drawn - 2 * ViewMetrics.CharWidth));
   Key(Qt::Key_Right, Alt);
-  EXPECT_EQ(If->ThenBreite, -(drawn - CharWidth));
+  EXPECT_EQ(If->ThenBreite, -(drawn - ViewMetrics.CharWidth));
   EXPECT_EQ(Scroll()->value(), scroll);  // with Alt the arrows do not scroll
   // Not an if, or more than one block: nothing.
   Select(B(13));
@@ -245,7 +245,7 @@ TEST_F(WindowKeys, ThenColumnStep) {
   EXPECT_EQ(B(13)->ThenBreite, 0);
   Select(If, B(13));
   Key(Qt::Key_Left, Alt);
-  EXPECT_EQ(If->ThenBreite, -(drawn - CharWidth));
+  EXPECT_EQ(If->ThenBreite, -(drawn - ViewMetrics.CharWidth));
 }
 
 TEST_F(WindowKeys, ScrollKeysReachTheScrollBar) {
@@ -345,7 +345,7 @@ TEST_F(WindowKeys, MouseMap) {
       {"a double click enters the view it selected",
        [](WindowKeys& t) {
          t.DoubleClick(t.B(5));
-         EXPECT_EQ(ActView, t.B(5));
+         EXPECT_EQ(ViewState.ActView, t.B(5));
        },
        [](WindowKeys& t) { return t.B(5)->SubInfo.Cursor; }},
   };
@@ -354,7 +354,7 @@ TEST_F(WindowKeys, MouseMap) {
     Restart();
     Open(Write("Demo.pas", DemoUnit));
     c.act(*this);
-    EXPECT_EQ(Cursor, c.expected(*this));
+    EXPECT_EQ(ViewState.Cursor, c.expected(*this));
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   }
 }
@@ -363,7 +363,7 @@ TEST_F(WindowKeys, MouseMap) {
 // nothing, but the popup still comes, with "Exit Korvo".
 TEST_F(WindowKeys, RightClickOpensThePopup) {
   QTest::mouseClick(Box(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
-  EXPECT_EQ(Cursor, tCursorBlock{});
+  EXPECT_EQ(ViewState.Cursor, tCursorBlock{});
   Box()->customContextMenuRequested(QPoint(30, 30));
   QWidget* popup = QApplication::activePopupWidget();
   ASSERT_TRUE(popup);
@@ -376,11 +376,11 @@ TEST_F(WindowKeys, RightClickOpensThePopup) {
 TEST_F(WindowKeys, DoubleClickOnAStatementEntersATemporaryView) {
   Open(Write("Demo.pas", DemoUnit));
   DoubleClick(B(4));
-  ASSERT_EQ(ActView->Typ, btSubViewTmp);
-  EXPECT_EQ(ActView->Sub, B(4));
+  ASSERT_EQ(ViewState.ActView->Typ, btSubViewTmp);
+  EXPECT_EQ(ViewState.ActView->Sub, B(4));
   Key(Qt::Key_Escape);
-  EXPECT_EQ(ActView, B(0));
-  EXPECT_EQ(Cursor, (tCursorBlock{B(4), B(4)}));
+  EXPECT_EQ(ViewState.ActView, B(0));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(4), B(4)}));
   EXPECT_EQ(B(4)->Prev, B(1));
 }
 

@@ -125,7 +125,7 @@ TEST_F(WindowMenus, ProgramIniWithMenuZeroStartsWithoutTheMenuBar) {
   EXPECT_TRUE(Item("mItmViewMenu")->isChecked());
   EXPECT_FALSE(SubInterface);
   EXPECT_FALSE(Item("mItmViewAutoSubInterface")->isChecked());
-  EXPECT_TRUE(IndentThen);
+  EXPECT_TRUE(ViewOptions.IndentThen);
   KeyUp(Qt::Key_F10);
   EXPECT_TRUE(MenuBarShown());
   EXPECT_TRUE(Item("mItmViewMenu")->isChecked());
@@ -133,13 +133,13 @@ TEST_F(WindowMenus, ProgramIniWithMenuZeroStartsWithoutTheMenuBar) {
 
 TEST_F(WindowMenus, SaveGlobalOptionsWritesProgramIni) {
   Item("mItmViewCutComment")->trigger();
-  EXPECT_FALSE(CutComments);
+  EXPECT_FALSE(ViewOptions.CutComments);
   Item("mItmOptionsSaveGlobal")->trigger();
   EXPECT_EQ(TestKit::ReadText(Path("data/Kellerwerk/Korvo/Program.ini")),
             QStringLiteral("[Program]\nKorvo=2.0.0 \nMenu=1\nSubInterface=1\nIndentThen=1\n"
                            "CutComments=0\n\n"));
   Restart();
-  EXPECT_FALSE(CutComments);
+  EXPECT_FALSE(ViewOptions.CutComments);
   EXPECT_FALSE(Item("mItmViewCutComment")->isChecked());
 }
 
@@ -164,7 +164,7 @@ TEST_F(WindowMenus, SaveThatFailsIsReported) {
 
 // "M" 11 pixels wide and a 21-pixel scroll bar: 80 x 11 + 7 + 21 + 5.
 TEST_F(WindowMenus, Width80CharsGivesAClientWidthOf913) {
-  ASSERT_EQ(CharWidth, 11);
+  ASSERT_EQ(ViewMetrics.CharWidth, 11);
   ASSERT_EQ(Scroll()->width(), 21);
   Item("mItmViewWidth80")->trigger();
   QCoreApplication::processEvents();
@@ -192,7 +192,7 @@ TEST_F(WindowMenus, FullScreenMaximisesAndComesBack) {
 // Options take effect as their Parts say: the diagram ones at once, SubInterface next time.
 TEST_F(WindowMenus, ViewOptionsWithAndWithoutASource) {
   Item("mItmViewIndentThen")->trigger();  // no source: only the global changes
-  EXPECT_FALSE(IndentThen);
+  EXPECT_FALSE(ViewOptions.IndentThen);
   EXPECT_TRUE(Dialogs->Asked.empty());
   Open(Write("Demo.pas", DemoUnit));
   Item("mItmViewAutoSubInterface")->trigger();

@@ -166,9 +166,9 @@ class WindowMonkey : public KorvoWindowTest, public testing::WithParamInterface<
     TestKit::MessageCapture capture;
     CheckTree();
     ASSERT_TRUE(capture.Messages.isEmpty()) << "event " << Event << ": " << capture.Messages.join(u' ').toStdString();
-    for (pBlockInfo b : {Cursor.pStart, Cursor.pEnde})
+    for (pBlockInfo b : {ViewState.Cursor.pStart, ViewState.Cursor.pEnde})
       ASSERT_TRUE(!b || b->Typ != btFree) << "event " << Event;
-    ASSERT_TRUE(ActView && ActView->Typ != btFree) << "event " << Event;
+    ASSERT_TRUE(ViewState.ActView && ViewState.ActView->Typ != btFree) << "event " << Event;
     ASSERT_LE(Scroll()->value(), Scroll()->maximum()) << "event " << Event;
   }
 };

@@ -67,8 +67,8 @@ TEST_F(KorvoWindowTest, HeightOnlyResizeKeepsTheLayout) {
   EXPECT_EQ(Scroll()->pageStep(), Box()->height() * 3 / 4);
   ResizeTo(Window->width() + 50, Window->height());
   EXPECT_NE(B(3)->Rect, (TRect{-7, -7, -7, -7}));
-  EXPECT_EQ(ViewWidth, Box()->width());
-  EXPECT_EQ(B(2)->Rect.Right, ViewWidth - 2);
+  EXPECT_EQ(ViewSize.ViewWidth, Box()->width());
+  EXPECT_EQ(B(2)->Rect.Right, ViewSize.ViewWidth - 2);
 }
 
 // Hiding the menu bar gives the paint area its height: a resize of height only.

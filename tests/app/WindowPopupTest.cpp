@@ -117,40 +117,40 @@ TEST_F(KorvoWindowTest, CreateEnterLeaveKeepScrollPositionsAndCaptions) {
   ASSERT_EQ(last->Typ, btIf);
   Scroll()->setValue(30);
   Select(first, last);
-  SubViewsChanged = false;
+  SideFile.SubViewsChanged = false;
   Key(Qt::Key_Insert);
-  pBlockInfo view = Cursor.pStart;
+  pBlockInfo view = ViewState.Cursor.pStart;
   ASSERT_EQ(view->Typ, btSubViewFix);
-  EXPECT_TRUE(SubViewsChanged);
+  EXPECT_TRUE(SideFile.SubViewsChanged);
   EXPECT_EQ(Scroll()->value(), std::min(30, view->Rect.Top));  // its top in sight
 
   Scroll()->setValue(20);
   Key(Qt::Key_Return);
-  EXPECT_EQ(ActView, view);
+  EXPECT_EQ(ViewState.ActView, view);
   EXPECT_EQ(Title(), base + QStringLiteral("  ->  ") + view->SubInfo.Header);
   EXPECT_EQ(Scroll()->value(), 0);
   ASSERT_GT(Scroll()->maximum(), 300);
   Scroll()->setValue(300);
   Click(B(7 + 4 * 30));
-  const tCursorBlock inner = Cursor;
+  const tCursorBlock inner = ViewState.Cursor;
 
   Key(Qt::Key_Escape);
-  EXPECT_EQ(ActView, B(0));
+  EXPECT_EQ(ViewState.ActView, B(0));
   EXPECT_EQ(Title(), base + QStringLiteral("  ->  main"));
   EXPECT_EQ(Scroll()->value(), 20);
-  EXPECT_EQ(Cursor, (tCursorBlock{view, view}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{view, view}));
 
   Key(Qt::Key_Return);
   EXPECT_EQ(Scroll()->value(), 300);
-  EXPECT_EQ(Cursor, inner);
+  EXPECT_EQ(ViewState.Cursor, inner);
   Key(Qt::Key_Backspace);
 
   // Destroy: the blocks come back and become the selection; the view is gone.
-  SubViewsChanged = false;
+  SideFile.SubViewsChanged = false;
   Key(Qt::Key_Delete);
-  EXPECT_EQ(Cursor, (tCursorBlock{first, last}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{first, last}));
   EXPECT_EQ(first->Prev, B(2));
-  EXPECT_TRUE(SubViewsChanged);
+  EXPECT_TRUE(SideFile.SubViewsChanged);
 }
 
 // A temporary view around plain blocks starts at 0 with nothing selected, every time.
@@ -159,17 +159,17 @@ TEST_F(KorvoWindowTest, TemporaryViewStartsAfreshEachTime) {
   pBlockInfo first = B(3), last = B(3 + 4 * 80);
   for (int round = 0; round < 2; ++round) {
     Select(first, last);
-    SubViewsChanged = false;
+    SideFile.SubViewsChanged = false;
     Key(Qt::Key_Return);
-    ASSERT_EQ(ActView->Typ, btSubViewTmp);
+    ASSERT_EQ(ViewState.ActView->Typ, btSubViewTmp);
     EXPECT_EQ(Scroll()->value(), 0);
-    EXPECT_EQ(Cursor, tCursorBlock{});
+    EXPECT_EQ(ViewState.Cursor, tCursorBlock{});
     Scroll()->setValue(200);
     Key(Qt::Key_Escape);
-    EXPECT_EQ(ActView, B(0));
-    EXPECT_EQ(Cursor, (tCursorBlock{first, last}));
+    EXPECT_EQ(ViewState.ActView, B(0));
+    EXPECT_EQ(ViewState.Cursor, (tCursorBlock{first, last}));
     EXPECT_EQ(first->Prev, B(2));
-    EXPECT_FALSE(SubViewsChanged);
+    EXPECT_FALSE(SideFile.SubViewsChanged);
   }
 }
 
@@ -194,13 +194,13 @@ TEST_F(KorvoWindowTest, ThenAndElseCannotBecomeViews) {
             QStringList{QStringLiteral(
                 "Sorry, a SubView of Type \"Then\" cannot be created.\r\nYou can use\r\n\r\n"
                 "  - \"SubView Enter as\"\r\n\r\n  - \"SubView Create\" for inner Blocks")});
-  EXPECT_EQ(Cursor, (tCursorBlock{B(9), B(9)}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(9), B(9)}));
   EXPECT_EQ(B(9)->Prev, B(8));
   // Entering one works: a temporary view, dissolved again on leaving.
   Key(Qt::Key_Return);
-  EXPECT_EQ(ActView->Sub, B(9));
+  EXPECT_EQ(ViewState.ActView->Sub, B(9));
   Key(Qt::Key_Escape);
-  EXPECT_EQ(Cursor, (tCursorBlock{B(9), B(9)}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(9), B(9)}));
   EXPECT_EQ(B(9)->Prev, B(8));
 }
 
@@ -214,23 +214,23 @@ TEST_F(KorvoWindowTest, SetHeaderRenamesTheSelectedOrTheCurrentView) {
   EXPECT_EQ(Title(), QStringLiteral("Korvo 2.0.0 :   Demo.pas  ->  Start"));
   // A parser's view: renamed, but not for the side file.
   Select(B(5));
-  SubViewsChanged = false;
+  SideFile.SubViewsChanged = false;
   Dialogs->Answers.push_back(QStringLiteral("Worker"));
   Item("pItmSubViewSetHeader")->trigger();
   EXPECT_EQ(Dialogs->Asked.back().Caption, QStringLiteral("Set header for selected SubView"));
   EXPECT_EQ(B(5)->SubInfo.Header, QStringLiteral("Worker"));
-  EXPECT_FALSE(SubViewsChanged);
+  EXPECT_FALSE(SideFile.SubViewsChanged);
   // A view of the user's: the flag is set, unless the answer is the old header (Cancel).
   Select(B(4));
   Key(Qt::Key_Insert);
-  pBlockInfo mine = Cursor.pStart;
-  SubViewsChanged = false;
+  pBlockInfo mine = ViewState.Cursor.pStart;
+  SideFile.SubViewsChanged = false;
   Item("pItmSubViewSetHeader")->trigger();  // the script cancels
-  EXPECT_FALSE(SubViewsChanged);
+  EXPECT_FALSE(SideFile.SubViewsChanged);
   Dialogs->Answers.push_back(QString());
   Item("pItmSubViewSetHeader")->trigger();
   EXPECT_EQ(mine->SubInfo.Header, QString());
-  EXPECT_TRUE(SubViewsChanged);
+  EXPECT_TRUE(SideFile.SubViewsChanged);
 }
 
 // "Exit Korvo" and Esc on the outermost view close the window.

@@ -98,7 +98,7 @@ TEST_F(WindowSearch, F3WalksAllMatchesAndWrapsOnce) {
       if (i > 0) F3();
       EXPECT_EQ(Search.Pos, c.walk[i]);
       pBlockInfo at = TBlock::SearchBlockByTextPos(c.walk[i]);
-      EXPECT_EQ(Cursor, (tCursorBlock{at, at}));
+      EXPECT_EQ(ViewState.Cursor, (tCursorBlock{at, at}));
       EXPECT_EQ(SearchRecords(), 1);
     }
     EXPECT_TRUE(Dialogs->Texts(TScriptedDialogs::dkMessage).isEmpty());
@@ -116,7 +116,7 @@ TEST_F(WindowSearch, SelectedBlockIsWhereF3Starts) {
   Select(B(3));
   F3();
   EXPECT_EQ(Search.Pos, (tSourcePos{2, 2}));
-  EXPECT_EQ(Cursor, (tCursorBlock{B(3), B(3)}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(3), B(3)}));
 }
 
 // The match's view is entered and its block selected; a match in the root's own text, at
@@ -124,13 +124,13 @@ TEST_F(WindowSearch, SelectedBlockIsWhereF3Starts) {
 TEST_F(WindowSearch, TheMatchsViewIsEntered) {
   Open(Write(QStringLiteral("Demo.pas"), QString::fromLatin1(DemoUnit)));
   Find(QStringLiteral("POSITIVE"));
-  EXPECT_EQ(ActView, B(5));
-  EXPECT_EQ(Cursor, (tCursorBlock{B(10), B(10)}));
+  EXPECT_EQ(ViewState.ActView, B(5));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(10), B(10)}));
   EXPECT_TRUE(Title().endsWith(QStringLiteral("  ->  procedure Work(A: Integer)")));
   Find(QStringLiteral("unit"));
   EXPECT_EQ(Search.Pos, (tSourcePos{0, 0}));
-  EXPECT_EQ(ActView, B(0));
-  EXPECT_EQ(Cursor, tCursorBlock{});
+  EXPECT_EQ(ViewState.ActView, B(0));
+  EXPECT_EQ(ViewState.Cursor, tCursorBlock{});
   EXPECT_TRUE(Title().endsWith(QStringLiteral("  ->  main")));
 }
 
@@ -153,7 +153,7 @@ TEST_F(WindowSearch, ProcedureSourceIsSearchedWithinItsLines) {
   EXPECT_EQ(Dialogs->Texts(TScriptedDialogs::dkMessage), QStringList{"\"only_in_c\" not found"});
   // The line where a search starts is searched, though outside.
   Search.Pos = tSourcePos{8, -1};
-  Cursor = tCursorBlock{};
+  ViewState.Cursor = tCursorBlock{};
   Find(QStringLiteral("needle"));
   EXPECT_EQ(Search.Pos, (tSourcePos{8, 2}));
 }
@@ -167,7 +167,7 @@ TEST_F(WindowSearch, NotFoundAndTheEmptyAnswer) {
   Select(B(8));
   Find(QStringLiteral("zzz"));
   EXPECT_EQ(Dialogs->Texts(TScriptedDialogs::dkMessage), QStringList{"\"zzz\" not found"});
-  EXPECT_EQ(Cursor, (tCursorBlock{B(8), B(8)}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(8), B(8)}));
   EXPECT_EQ(Search.ArtIndex, -1);
   EXPECT_EQ(Runs(), parsed);
 

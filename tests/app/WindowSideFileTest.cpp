@@ -48,7 +48,7 @@ class WindowSideFile : public KorvoWindowTest {
   void Fold(pBlockInfo First, pBlockInfo Last, const QString& Header) {
     Select(First, Last);
     Key(Qt::Key_Insert);
-    ASSERT_EQ(Cursor.pStart->Typ, btSubViewFix);
+    ASSERT_EQ(ViewState.Cursor.pStart->Typ, btSubViewFix);
     Dialogs->Answers.push_back(Header);
     Item("pItmSubViewSetHeader")->trigger();
   }
@@ -87,7 +87,7 @@ QString Six() { return LongProgram(6); }
 TEST_F(WindowSideFile, SubViewsComeBackAfterClosing) {
   const QString src = OpenOld(QStringLiteral("Long.pas"), Six());
   Fold(B(3), B(7), QStringLiteral("first two"));
-  Fold(Cursor.pStart, B(11), QStringLiteral("outer: äöü ✓ Ωμέγα"));
+  Fold(ViewState.Cursor.pStart, B(11), QStringLiteral("outer: äöü ✓ Ωμέγα"));
   Fold(B(15), B(23), QStringLiteral("last three"));
   Key(Qt::Key_Return);  // inside "last three"
   Fold(B(15), B(19), QStringLiteral("inner"));
@@ -105,7 +105,7 @@ TEST_F(WindowSideFile, SubViewsComeBackAfterClosing) {
   Restart();
   Open(src);
   EXPECT_EQ(UserViews(), made);
-  EXPECT_FALSE(SubViewsChanged);
+  EXPECT_FALSE(SideFile.SubViewsChanged);
   EXPECT_FALSE(Item("mItmOptionsSaveSubViewsLocal")->isChecked());
 }
 
@@ -305,7 +305,7 @@ TEST_F(WindowSideFile, FailedWriteKeepsTheOldFileAndAsks) {
   EXPECT_EQ(Dialogs->Texts(TScriptedDialogs::dkOkCancel),
             QStringList{"Close without saving the sub views?"});
   ResizeTo(Window->width() + 60, Window->height());
-  EXPECT_EQ(ViewWidth, Box()->width());
+  EXPECT_EQ(ViewSize.ViewWidth, Box()->width());
 
   {
     const FileSizeLimit limit(8);

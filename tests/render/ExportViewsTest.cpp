@@ -103,7 +103,7 @@ TEST_F(ExportViewsTest, PicturesMadeOnWorkersHaveThePixelsOfThoseMadeOnOneThread
                 one.convertToFormat(QImage::Format_RGB32));
     }
     // The window shows the view it was in, painted again.
-    EXPECT_EQ(ActView, TBlock::BlockByNr(0));
+    EXPECT_EQ(ViewState.ActView, TBlock::BlockByNr(0));
     EXPECT_EQ(OffBitmap.Ops().size(), opsOfTheCurrentView);
   }
 }
@@ -120,7 +120,6 @@ TEST_F(ExportViewsTest, APictureHandedOnKeepsItsTextWhenTheSourceChanges) {
   const int32_t bitmapHeight = OffBitmap.Height();
   TOffBitmap picture;
   OffBitmap.MoveDisplayListTo(picture);
-  picture.ReadLinesFrom(SourceDoc.Lines);
   EXPECT_TRUE(OffBitmap.Ops().empty());
   EXPECT_EQ(OffBitmap.Height(), bitmapHeight) << "the next paint grows from here";
   TestKit::SetSource(QStringLiteral("program Other;\nbegin\nend.\n"));
@@ -174,7 +173,7 @@ TEST_F(ExportViewsTest, AFileThatCannotBeWrittenIsPassedOverOrStopsSaveAll) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(),
               c.laterViewsWritten ? names.size() - 1 : Blocked)
         << "no file left aside, none written after a stop";
-    EXPECT_EQ(ActView, TBlock::BlockByNr(0));
+    EXPECT_EQ(ViewState.ActView, TBlock::BlockByNr(0));
   }
 }
 

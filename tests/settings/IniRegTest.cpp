@@ -55,31 +55,54 @@ struct tFormCase {
 
 TEST_F(IniReg, StoresEachTypeInTheFormOfItsRoot) {
   const tFormCase cases[] = {
-      {"string", [](TIniReg& s) { s.Write("V", QString("a b")); },
-       [](TIniReg& s) { return Text(s.Read("V", QString("d"))); }, "a b", "REG_SZ:a b", "REG_SZ:a b", "a b"},
-      {"Integer", [](TIniReg& s) { s.Write("V", -5); },
-       [](TIniReg& s) { return Text(s.Read("V", 0)); }, "-5", "REG_SZ:-5", "REG_DWORD:4294967291", "-5"},
-      {"Integer forced", [](TIniReg& s) { s.Write("V", 7, true); },
-       [](TIniReg& s) { return Text(s.Read("V", 0)); }, "7", "REG_DWORD:7", "REG_DWORD:7", "7"},
-      {"Int64", [](TIniReg& s) { s.Write("V", int64_t(1) << 40); },
-       [](TIniReg& s) { return Text(s.Read("V", int64_t(0))); }, "1099511627776",
-       "REG_SZ:1099511627776", "REG_SZ:1099511627776", "1099511627776"},
-      {"Double", [](TIniReg& s) { s.Write("V", 1.5); },
-       [](TIniReg& s) { return Text(s.Read("V", 0.0)); }, "1.500000000000", "REG_SZ:1.500000000000",
-       "REG_BINARY:000000000000f83f", "1.5"},
-      {"Boolean", [](TIniReg& s) { s.Write("V", true); },
-       [](TIniReg& s) { return Text(s.Read("V", false)); }, "1", "REG_SZ:1", "REG_DWORD:1", "true"},
-      {"WriteIn string", [](TIniReg& s) { s.WriteIn("K", "V", QString("x")); },
-       [](TIniReg& s) { return Text(s.ReadIn("K", "V", QString("d"))); }, "x", "REG_SZ:x", "REG_SZ:x", "x"},
-      {"WriteIn Integer has no ForceInt", [](TIniReg& s) { s.WriteIn("K", "V", 9); },
-       [](TIniReg& s) { return Text(s.ReadIn("K", "V", 0)); }, "9", "REG_SZ:9", "REG_DWORD:9", "9"},
-      {"WriteIn Int64", [](TIniReg& s) { s.WriteIn("K", "V", int64_t(-3)); },
-       [](TIniReg& s) { return Text(s.ReadIn("K", "V", int64_t(0))); }, "-3", "REG_SZ:-3", "REG_SZ:-3", "-3"},
-      {"WriteIn Double", [](TIniReg& s) { s.WriteIn("K", "V", 0.25); },
-       [](TIniReg& s) { return Text(s.ReadIn("K", "V", 0.0)); }, "0.250000000000",
-       "REG_SZ:0.250000000000", "REG_BINARY:000000000000d03f", "0.25"},
-      {"WriteIn Boolean", [](TIniReg& s) { s.WriteIn("K", "V", false); },
-       [](TIniReg& s) { return Text(s.ReadIn("K", "V", true)); }, "0", "REG_SZ:0", "REG_DWORD:0", "false"},
+      {.Name = "string",
+       .Write = [](TIniReg& s) { s.Write("V", QString("a b")); },
+       .ReadBack = [](TIniReg& s) { return Text(s.Read("V", QString("d"))); },
+       .Ini = "a b", .CurrentUser = "REG_SZ:a b", .LocalMachine = "REG_SZ:a b", .Read = "a b"},
+      {.Name = "Integer",
+       .Write = [](TIniReg& s) { s.Write("V", -5); },
+       .ReadBack = [](TIniReg& s) { return Text(s.Read("V", 0)); },
+       .Ini = "-5", .CurrentUser = "REG_SZ:-5", .LocalMachine = "REG_DWORD:4294967291",
+       .Read = "-5"},
+      {.Name = "Integer forced",
+       .Write = [](TIniReg& s) { s.Write("V", 7, true); },
+       .ReadBack = [](TIniReg& s) { return Text(s.Read("V", 0)); },
+       .Ini = "7", .CurrentUser = "REG_DWORD:7", .LocalMachine = "REG_DWORD:7", .Read = "7"},
+      {.Name = "Int64",
+       .Write = [](TIniReg& s) { s.Write("V", int64_t(1) << 40); },
+       .ReadBack = [](TIniReg& s) { return Text(s.Read("V", int64_t(0))); },
+       .Ini = "1099511627776", .CurrentUser = "REG_SZ:1099511627776",
+       .LocalMachine = "REG_SZ:1099511627776", .Read = "1099511627776"},
+      {.Name = "Double",
+       .Write = [](TIniReg& s) { s.Write("V", 1.5); },
+       .ReadBack = [](TIniReg& s) { return Text(s.Read("V", 0.0)); },
+       .Ini = "1.500000000000", .CurrentUser = "REG_SZ:1.500000000000",
+       .LocalMachine = "REG_BINARY:000000000000f83f", .Read = "1.5"},
+      {.Name = "Boolean",
+       .Write = [](TIniReg& s) { s.Write("V", true); },
+       .ReadBack = [](TIniReg& s) { return Text(s.Read("V", false)); },
+       .Ini = "1", .CurrentUser = "REG_SZ:1", .LocalMachine = "REG_DWORD:1", .Read = "true"},
+      {.Name = "WriteIn string",
+       .Write = [](TIniReg& s) { s.WriteIn("K", "V", QString("x")); },
+       .ReadBack = [](TIniReg& s) { return Text(s.ReadIn("K", "V", QString("d"))); },
+       .Ini = "x", .CurrentUser = "REG_SZ:x", .LocalMachine = "REG_SZ:x", .Read = "x"},
+      {.Name = "WriteIn Integer has no ForceInt",
+       .Write = [](TIniReg& s) { s.WriteIn("K", "V", 9); },
+       .ReadBack = [](TIniReg& s) { return Text(s.ReadIn("K", "V", 0)); },
+       .Ini = "9", .CurrentUser = "REG_SZ:9", .LocalMachine = "REG_DWORD:9", .Read = "9"},
+      {.Name = "WriteIn Int64",
+       .Write = [](TIniReg& s) { s.WriteIn("K", "V", int64_t(-3)); },
+       .ReadBack = [](TIniReg& s) { return Text(s.ReadIn("K", "V", int64_t(0))); },
+       .Ini = "-3", .CurrentUser = "REG_SZ:-3", .LocalMachine = "REG_SZ:-3", .Read = "-3"},
+      {.Name = "WriteIn Double",
+       .Write = [](TIniReg& s) { s.WriteIn("K", "V", 0.25); },
+       .ReadBack = [](TIniReg& s) { return Text(s.ReadIn("K", "V", 0.0)); },
+       .Ini = "0.250000000000", .CurrentUser = "REG_SZ:0.250000000000",
+       .LocalMachine = "REG_BINARY:000000000000d03f", .Read = "0.25"},
+      {.Name = "WriteIn Boolean",
+       .Write = [](TIniReg& s) { s.WriteIn("K", "V", false); },
+       .ReadBack = [](TIniReg& s) { return Text(s.ReadIn("K", "V", true)); },
+       .Ini = "0", .CurrentUser = "REG_SZ:0", .LocalMachine = "REG_DWORD:0", .Read = "false"},
   };
   for (const tFormCase& c : cases) {
     for (const Root root : {TIniReg::rootIniFile, TIniReg::rootCurrentUser, TIniReg::rootLocalMachine}) {
@@ -109,7 +132,7 @@ struct tReadCase {
   const char* Stored;  // nullptr: no entry
   std::function<QString(TIniReg&)> Read;
   QString Expected;
-  bool BadDataType;
+  bool BadDataType = false;
 };
 
 TEST_F(IniReg, ReadsIniTextsByType) {
@@ -120,23 +143,36 @@ TEST_F(IniReg, ReadsIniTextsByType) {
   const auto int64 = [](TIniReg& s) { return Text(s.Read("V", int64_t(5))); };
   const auto str = [](TIniReg& s) { return Text(s.Read("V", "d")); };
   const tReadCase cases[] = {
-      {"0x1F", integer, "31", false},        {"0X1f", integer, "31", false},
-      {"$1f", integer, "31", false},         {"-12", integer, "-12", false},
-      {"+7", integer, "7", false},           {"abc", integer, "5", false},
-      {"12abc", integer, "5", false},        {"", integer, "5", false},
-      {nullptr, integer, "5", false},        {"2147483648", integer, "5", false},
-      {"-2147483648", integer, "-2147483648", false},
-      {"$FF00000F", integer, "-16777201", false},  // a system colour
-      {"0x", integer, "5", false},           {"$100000000", integer, "5", false},
-      {"True", boolTrue, "true", false},     {"True", boolFalse, "false", false},
-      {"0", boolTrue, "false", false},       {"5", boolFalse, "true", false},
-      {"$0", boolTrue, "false", false},      {"0,25", dbl, "0.25", false},
-      {"0.25", dbl, "0.25", false},          {"1e3", dbl, "1000", false},
-      {"", dbl, "9", false},                 {nullptr, dbl, "9", false},
-      {"x", dbl, "9", true},                 {"0x10", int64, "16", false},
-      {"9223372036854775807", int64, "9223372036854775807", false},
-      {nullptr, int64, "5", false},          {nullptr, str, "d", false},
-      {"", str, "", false},
+      {.Stored = "0x1F", .Read = integer, .Expected = "31"},
+      {.Stored = "0X1f", .Read = integer, .Expected = "31"},
+      {.Stored = "$1f", .Read = integer, .Expected = "31"},
+      {.Stored = "-12", .Read = integer, .Expected = "-12"},
+      {.Stored = "+7", .Read = integer, .Expected = "7"},
+      {.Stored = "abc", .Read = integer, .Expected = "5"},
+      {.Stored = "12abc", .Read = integer, .Expected = "5"},
+      {.Stored = "", .Read = integer, .Expected = "5"},
+      {.Stored = nullptr, .Read = integer, .Expected = "5"},
+      {.Stored = "2147483648", .Read = integer, .Expected = "5"},
+      {.Stored = "-2147483648", .Read = integer, .Expected = "-2147483648"},
+      {.Stored = "$FF00000F", .Read = integer, .Expected = "-16777201"},  // a system colour
+      {.Stored = "0x", .Read = integer, .Expected = "5"},
+      {.Stored = "$100000000", .Read = integer, .Expected = "5"},
+      {.Stored = "True", .Read = boolTrue, .Expected = "true"},
+      {.Stored = "True", .Read = boolFalse, .Expected = "false"},
+      {.Stored = "0", .Read = boolTrue, .Expected = "false"},
+      {.Stored = "5", .Read = boolFalse, .Expected = "true"},
+      {.Stored = "$0", .Read = boolTrue, .Expected = "false"},
+      {.Stored = "0,25", .Read = dbl, .Expected = "0.25"},
+      {.Stored = "0.25", .Read = dbl, .Expected = "0.25"},
+      {.Stored = "1e3", .Read = dbl, .Expected = "1000"},
+      {.Stored = "", .Read = dbl, .Expected = "9"},
+      {.Stored = nullptr, .Read = dbl, .Expected = "9"},
+      {.Stored = "x", .Read = dbl, .Expected = "9", .BadDataType = true},
+      {.Stored = "0x10", .Read = int64, .Expected = "16"},
+      {.Stored = "9223372036854775807", .Read = int64, .Expected = "9223372036854775807"},
+      {.Stored = nullptr, .Read = int64, .Expected = "5"},
+      {.Stored = nullptr, .Read = str, .Expected = "d"},
+      {.Stored = "", .Read = str, .Expected = ""},
   };
   for (const tReadCase& c : cases) {
     SCOPED_TRACE(c.Stored ? c.Stored : "(none)");
@@ -188,19 +224,27 @@ TEST_F(IniReg, ReadsRegistryValuesByType) {
   const auto dbl = [](const char* n) { return [=](TIniReg& s) { return Text(s.Read(n, 9.0)); }; };
   const auto str = [](const char* n) { return [=](TIniReg& s) { return Text(s.Read(n, "d")); }; };
   const tReadCase cases[] = {
-      {"S42", integer("S42"), "42", false},       {"SHex", integer("SHex"), "31", false},
-      {"SBad", integer("SBad"), "5", true},       {"D", integer("D"), "42", false},
-      {"B", integer("B"), "5", true},             {"missing", integer("missing"), "5", false},
-      {"STrue", boolean("STrue", false), "true", false},
-      {"SFalse", boolean("SFalse", true), "false", false},
-      {"SNum", boolean("SNum", false), "true", false},
-      {"SZero", boolean("SZero", true), "false", false},
-      {"D", boolean("D", false), "true", false},  {"B", boolean("B", false), "false", true},
-      {"SBad", boolean("SBad", true), "true", true},
-      {"SDec", dbl("SDec"), "1.5", false},        {"SEmpty", dbl("SEmpty"), "9", true},
-      {"B", dbl("B"), "2.5", false},              {"Short", dbl("Short"), "9", true},
-      {"D", dbl("D"), "9", true},                 {"S42", str("S42"), "42", false},
-      {"D", str("D"), "d", true},                 {"missing", str("missing"), "d", false},
+      {.Stored = "S42", .Read = integer("S42"), .Expected = "42"},
+      {.Stored = "SHex", .Read = integer("SHex"), .Expected = "31"},
+      {.Stored = "SBad", .Read = integer("SBad"), .Expected = "5", .BadDataType = true},
+      {.Stored = "D", .Read = integer("D"), .Expected = "42"},
+      {.Stored = "B", .Read = integer("B"), .Expected = "5", .BadDataType = true},
+      {.Stored = "missing", .Read = integer("missing"), .Expected = "5"},
+      {.Stored = "STrue", .Read = boolean("STrue", false), .Expected = "true"},
+      {.Stored = "SFalse", .Read = boolean("SFalse", true), .Expected = "false"},
+      {.Stored = "SNum", .Read = boolean("SNum", false), .Expected = "true"},
+      {.Stored = "SZero", .Read = boolean("SZero", true), .Expected = "false"},
+      {.Stored = "D", .Read = boolean("D", false), .Expected = "true"},
+      {.Stored = "B", .Read = boolean("B", false), .Expected = "false", .BadDataType = true},
+      {.Stored = "SBad", .Read = boolean("SBad", true), .Expected = "true", .BadDataType = true},
+      {.Stored = "SDec", .Read = dbl("SDec"), .Expected = "1.5"},
+      {.Stored = "SEmpty", .Read = dbl("SEmpty"), .Expected = "9", .BadDataType = true},
+      {.Stored = "B", .Read = dbl("B"), .Expected = "2.5"},
+      {.Stored = "Short", .Read = dbl("Short"), .Expected = "9", .BadDataType = true},
+      {.Stored = "D", .Read = dbl("D"), .Expected = "9", .BadDataType = true},
+      {.Stored = "S42", .Read = str("S42"), .Expected = "42"},
+      {.Stored = "D", .Read = str("D"), .Expected = "d", .BadDataType = true},
+      {.Stored = "missing", .Read = str("missing"), .Expected = "d"},
   };
   for (const tReadCase& c : cases) {
     SCOPED_TRACE(c.Stored);
@@ -455,23 +499,26 @@ TEST_F(IniReg, KeysAndListsOnBothBackEnds) {
 
 struct tMultiCase {
   const char* Name;
-  bool InIni, InUser, InMachine;
-  Root Start;
+  bool InIni = false, InUser = false, InMachine = false;  // where key X is
+  Root Start;  // where the search starts
   bool Found;
-  Root Ends;
+  Root Ends;  // the root the store is on afterwards
 };
 
 TEST_F(IniReg, MultiSearchWalksTheRootsAndStaysWhereItFound) {
   const tMultiCase cases[] = {
-      {"only the machine has it", false, false, true, TIniReg::rootIniFile, true, TIniReg::rootLocalMachine},
-      {"the ini file comes first", true, true, true, TIniReg::rootIniFile, true, TIniReg::rootIniFile},
-      {"a start at the user skips the file", true, true, false, TIniReg::rootCurrentUser, true,
-       TIniReg::rootCurrentUser},
-      {"a start at the machine looks only there", false, true, true, TIniReg::rootLocalMachine, true,
-       TIniReg::rootLocalMachine},
-      {"not found: back to the root it was on", true, false, false, TIniReg::rootCurrentUser, false,
-       TIniReg::rootIniFile},
-      {"nowhere", false, false, false, TIniReg::rootIniFile, false, TIniReg::rootIniFile},
+      {.Name = "only the machine has it", .InMachine = true, .Start = TIniReg::rootIniFile,
+       .Found = true, .Ends = TIniReg::rootLocalMachine},
+      {.Name = "the ini file comes first", .InIni = true, .InUser = true, .InMachine = true,
+       .Start = TIniReg::rootIniFile, .Found = true, .Ends = TIniReg::rootIniFile},
+      {.Name = "a start at the user skips the file", .InIni = true, .InUser = true,
+       .Start = TIniReg::rootCurrentUser, .Found = true, .Ends = TIniReg::rootCurrentUser},
+      {.Name = "a start at the machine looks only there", .InUser = true, .InMachine = true,
+       .Start = TIniReg::rootLocalMachine, .Found = true, .Ends = TIniReg::rootLocalMachine},
+      {.Name = "not found: back to the root it was on", .InIni = true,
+       .Start = TIniReg::rootCurrentUser, .Found = false, .Ends = TIniReg::rootIniFile},
+      {.Name = "nowhere", .Start = TIniReg::rootIniFile, .Found = false,
+       .Ends = TIniReg::rootIniFile},
   };
   for (const tMultiCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -115,9 +115,12 @@ TEST_F(Placement, RescalesFrom96To144PixelsPerInch) {
 
 TEST_F(Placement, TheWindowIsMovedOntoItsMonitorWithTheTopAtLeast10) {
   struct {
-    int32_t Left, Top, ExpectedLeft, ExpectedTop;
+    int32_t Left, Top, ExpectedLeft, ExpectedTop;  // of a window 400 x 600 on 1920 x 1080
   } const cases[] = {
-      {100, -50, 100, 10}, {1800, 100, 1520, 100}, {-300, 5, 0, 10}, {100, 900, 100, 480},
+      {.Left = 100, .Top = -50, .ExpectedLeft = 100, .ExpectedTop = 10},
+      {.Left = 1800, .Top = 100, .ExpectedLeft = 1520, .ExpectedTop = 100},
+      {.Left = -300, .Top = 5, .ExpectedLeft = 0, .ExpectedTop = 10},
+      {.Left = 100, .Top = 900, .ExpectedLeft = 100, .ExpectedTop = 480},
   };
   for (const auto& c : cases) {
     WriteSection(QStringLiteral("Left=%1\nTop=%2\nWidth=400\nHeight=600\n").arg(c.Left).arg(c.Top).toUtf8());

@@ -28,15 +28,14 @@ TEST(Canvas, TextOutIsOpaqueOnTheBrushAndMovesThePen) {
   EXPECT_EQ(B.Canvas.PenPos, (TPoint{59, 7}));
 }
 
-TEST(Canvas, SourceTextRefersToTheLineAndSurvivesAShorterSource) {
-  SourceDoc.Lines = QStringList{QStringLiteral("  x := 1;")};
+TEST(Canvas, SourceTextRefersToTheLineAndSurvivesShorterLines) {
   TOffBitmap B;
+  B.ReadLinesFrom(QStringList{QStringLiteral("  x := 1;")});
   B.Canvas.TextOutSource(0, 0, 0, 2, 6);
   EXPECT_EQ(B.OpText(B.Ops()[0]), QStringLiteral("x := 1"));
   EXPECT_EQ(B.Ops()[0].Box.Right, 66);
-  SourceDoc.Lines = QStringList{QStringLiteral("ab")};
+  B.ReadLinesFrom(QStringList{QStringLiteral("ab")});
   EXPECT_TRUE(B.OpText(B.Ops()[0]).isEmpty());
-  SourceDoc.Lines.clear();
 }
 
 TEST(Canvas, LineToRecordsFromThePenPositionAndMovesIt) {

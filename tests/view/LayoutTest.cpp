@@ -25,20 +25,20 @@ const QString IfWhileRepeat = QStringLiteral(
     "end.");
 
 TEST_F(ViewTest, MetricsComeFromTheCanvasFont) {
-  EXPECT_EQ(CharWidth, 11);
-  EXPECT_EQ(LineHeight, 20);
-  EXPECT_EQ(ElseWidth, 66);
-  EXPECT_EQ(ElseWidth2, 132);
-  EXPECT_EQ(ElseWidth4, 264);
-  EXPECT_EQ(LabelFontHeight, -11);
+  EXPECT_EQ(ViewMetrics.CharWidth, 11);
+  EXPECT_EQ(ViewMetrics.LineHeight, 20);
+  EXPECT_EQ(ViewMetrics.ElseWidth, 66);
+  EXPECT_EQ(ViewMetrics.ElseWidth2, 132);
+  EXPECT_EQ(ViewMetrics.ElseWidth4, 264);
+  EXPECT_EQ(ViewMetrics.LabelFontHeight, -11);
   EXPECT_EQ(Width80(), 887);
   SetFont(5);  // -13: the scaled metrics give "M" 7 wide
-  EXPECT_EQ(FontHeight, -13);
-  EXPECT_EQ(LabelFontHeight, -8);
+  EXPECT_EQ(ViewMetrics.FontHeight, -13);
+  EXPECT_EQ(ViewMetrics.LabelFontHeight, -8);
   EXPECT_EQ(OffBitmap.Canvas.Font.Height, -13);
-  EXPECT_EQ(CharWidth, 7);
+  EXPECT_EQ(ViewMetrics.CharWidth, 7);
   SetFont(-5);
-  EXPECT_EQ(CharWidth, 11);
+  EXPECT_EQ(ViewMetrics.CharWidth, 11);
 }
 
 struct ThenWidthCase {
@@ -89,64 +89,76 @@ TEST_F(ViewTest, WrapBreaksAtWordEdgesWithinTheSlack) {
 TEST_F(ViewTest, FramesOfIfColumnsAndSiblingsShareTheirBorderLines) {
   Load(IfWhileRepeat);
   EXPECT_EQ(Paint(900), 254);
-  EXPECT_EQ(B(1)->Rect, (TRect{1, 1, 898, 256}));   // unit: its text, then its children
-  EXPECT_EQ(B(3)->Rect, (TRect{17, 47, 898, 118}));  // if below the begin's text
-  EXPECT_EQ(B(3)->ThenBreite, 33);
-  EXPECT_EQ(B(4)->Rect, (TRect{33, 74, 318, 98}));   // then: 33 % of 865, 4 below the if text
-  EXPECT_EQ(B(6)->Rect, (TRect{317, 74, 898, 118}));  // else shares the then's right edge
-  EXPECT_EQ(B(10)->Rect, (TRect{17, 117, 898, 164}));  // next sibling on the if's bottom line
-  EXPECT_EQ(B(11)->Rect, (TRect{33, 140, 898, 164}));
-  EXPECT_EQ(B(12)->Rect.Top, B(10)->Rect.Bottom - 1);
+  EXPECT_EQ(BlockOf(btIf)->ThenBreite, 33);
+  // The unit: its text, then its children; the if below the begin's text. The then column
+  // is 33 % of 865 wide, 4 below the if's text; the else column shares the then's right
+  // edge. Each next sibling starts on the bottom line of the one before.
+  EXPECT_EQ(LayoutDump(),
+            "btUnit 0:0 {1, 1, 898, 256}\n"
+            "  btBegin 1:0 {1, 24, 898, 233}\n"
+            "    btIf 2:2 {17, 47, 898, 118}\n"
+            "      btThen 2:7 {33, 74, 318, 98}\n"
+            "        btStm 3:4 {33, 74, 318, 98}\n"
+            "      btElse 4:2 {317, 74, 898, 118}\n"
+            "        btBegin 5:2 {317, 74, 898, 118}\n"
+            "          btStm 6:4 {317, 74, 898, 118}\n"
+            "        btEnd 8:2 {317, 117, 898, 118}\n"
+            "    btWhile 9:2 {17, 117, 898, 164}\n"
+            "      btStm 10:4 {33, 140, 898, 164}\n"
+            "    btRepeat 11:2 {17, 163, 898, 210}\n"
+            "      btStm 12:4 {33, 186, 898, 210}\n"
+            "    btUntil 13:2 {17, 209, 898, 233}\n"
+            "  btEnd 14:0 {1, 232, 898, 256}\n"
+            "  btClose 0:0 {1, 255, 898, 256}\n");
 }
 
 TEST_F(ViewTest, IfHeightFollowsTheTallerColumn) {
   Load(IfWhileRepeat);  // then 1 line, else 2
   Paint(900);
-  EXPECT_EQ(B(4)->Rect.Bottom, 98);   // the then frame ends early
-  EXPECT_EQ(B(6)->Rect.Bottom, 118);  // the if follows the else
-  EXPECT_EQ(B(3)->Rect.Bottom, 118);
+  EXPECT_EQ(BlockOf(btThen)->Rect.Bottom, 98);   // the then frame ends early
+  EXPECT_EQ(BlockOf(btElse)->Rect.Bottom, 118);  // the if follows the else
+  EXPECT_EQ(BlockOf(btIf)->Rect.Bottom, 118);
   Load(QStringLiteral("program P;\nbegin\n  if A then\n  begin\n    C;\n    D;\n  end\n"
                       "  else\n    B;\nend."));
   Paint(900);
-  pBlockInfo Then = B(3)->Sub, Else = nullptr;
-  TBlock::FindThenElse(Then, Else);
-  EXPECT_EQ(Then->Rect.Bottom, 118);
-  EXPECT_EQ(Else->Rect.Bottom, 98);   // the else frame ends early
-  EXPECT_EQ(B(3)->Rect.Bottom, 118);  // the if follows the then
+  EXPECT_EQ(BlockOf(btThen)->Rect.Bottom, 118);
+  EXPECT_EQ(BlockOf(btElse)->Rect.Bottom, 98);  // the else frame ends early
+  EXPECT_EQ(BlockOf(btIf)->Rect.Bottom, 118);   // the if follows the then
 }
 
 TEST_F(ViewTest, FixedThenWidthIsClampedAndKept) {
   Load(IfWhileRepeat);
-  B(3)->ThenBreite = -10;
+  pBlockInfo If = BlockOf(btIf), Then = BlockOf(btThen);
+  If->ThenBreite = -10;
   Paint(900);
-  EXPECT_EQ(B(4)->Rect.Right - B(4)->Rect.Left, 132);
-  EXPECT_EQ(B(3)->ThenBreite, -132);
+  EXPECT_EQ(Then->Rect.Right - Then->Rect.Left, 132);
+  EXPECT_EQ(If->ThenBreite, -132);
 }
 
 TEST_F(ViewTest, ChildrenOfAnIfAreIndentedOnlyWithIndentThen) {
   Load(IfWhileRepeat);
   Paint(900);
-  EXPECT_EQ(B(4)->Rect.Left, 33);
-  IndentThen = false;
+  EXPECT_EQ(BlockOf(btThen)->Rect.Left, 33);
+  ViewOptions.IndentThen = false;
   Paint(900);
-  EXPECT_EQ(B(4)->Rect.Left, 17);
+  EXPECT_EQ(BlockOf(btThen)->Rect.Left, 17);
 }
 
 TEST_F(ViewTest, LineOfCharsPlusOneBreaksBeforeTheSemicolon) {
   Load(QStringLiteral("program P;\nbegin\n  abcdefghij;\nend."));
   Paint(140);  // the statement is 121 wide: 10 characters per line
-  EXPECT_EQ(Rows(B(3)->Rect), (QStringList{u"abcdefghij"_qs, u";"_qs}));
-  EXPECT_EQ(B(3)->Rect.Bottom - B(3)->Rect.Top, 3 + 2 * 20 + 1);
+  const TRect& r = BlockOf(btStm)->Rect;
+  EXPECT_EQ(Rows(r), (QStringList{u"abcdefghij"_qs, u";"_qs}));
+  EXPECT_EQ(r.Bottom - r.Top, 3 + 2 * 20 + 1);
 }
 
 TEST_F(ViewTest, NarrowOneLineBlockIsNotFoldedAndItsTextRunsPastTheFrame) {
   Load(QStringLiteral("program P;\nbegin\n  begin\n    begin\n      abcdefghijklmno;\n"
                       "    end;\n  end;\nend."));
   Paint(150);
-  pBlockInfo stm = B(5);
-  ASSERT_EQ(stm->Typ, btStm);
+  pBlockInfo stm = BlockOf(btStm);
   EXPECT_EQ(stm->Prev->Typ, btBegin);
-  EXPECT_LT(stm->Rect.Right - stm->Rect.Left, ElseWidth2);
+  EXPECT_LT(stm->Rect.Right - stm->Rect.Left, ViewMetrics.ElseWidth2);
   EXPECT_EQ(Rows(stm->Rect), (QStringList{u"abcdefghij"_qs, u"klmno;"_qs}));
   const auto wide = OpsWhere([&](const tCanvasOp& op) {
     return op.Kind == tOpKind::Text && op.Box.Right > stm->Rect.Right;
@@ -158,17 +170,17 @@ TEST_F(ViewTest, ContinuationLinesKeepTheirIndentationButNeverStartLeftOfTheirTe
   Load(QStringLiteral("program P;\nbegin\n  x := a +\n      b;\n  while c do ;\n  y := c +\n"
                       " d;\n  while e do ;\nend."));
   Paint(900);
-  EXPECT_EQ(Rows(B(3)->Rect), (QStringList{u"x := a +"_qs, u"    b;"_qs}));
-  EXPECT_EQ(Rows(B(5)->Rect), (QStringList{u"y := c +"_qs, u"d;"_qs}));
+  EXPECT_EQ(Rows(BlockOf(btStm, 0)->Rect), (QStringList{u"x := a +"_qs, u"    b;"_qs}));
+  EXPECT_EQ(Rows(BlockOf(btStm, 1)->Rect), (QStringList{u"y := c +"_qs, u"d;"_qs}));
 }
 
 TEST_F(ViewTest, LongLineOfAMultiLineCommentIsCutOrWrapped) {
   const QString first = u"{ first comment line that is much longer than the block is wide"_qs;
   Load(u"program P;\nbegin\n  while e do ;\n  "_qs + first + u"\n    second line }\n  while f do ;\nend."_qs);
-  pBlockInfo comment = B(4);
+  pBlockInfo comment = BlockOf(btStm);  // a comment among statements is one
   Paint(300);  // 281 wide: 25 characters per line
   EXPECT_EQ(Rows(comment->Rect), (QStringList{first.left(25), u"  second line }"_qs}));
-  CutComments = false;
+  ViewOptions.CutComments = false;
   Paint(300);
   const QStringList rows = Rows(comment->Rect);
   ASSERT_EQ(rows.size(), 4);
@@ -176,14 +188,14 @@ TEST_F(ViewTest, LongLineOfAMultiLineCommentIsCutOrWrapped) {
   EXPECT_LE(rows[0].size(), 25);
 }
 
-// The blocks that the last paint folded into automatic views.
-std::vector<uint32_t> Folded() {
-  std::vector<uint32_t> nrs;
+// The kinds of the blocks that the last paint folded into automatic views.
+std::vector<std::string> Folded() {
+  std::vector<std::string> kinds;
   TBlock::ForEach([&](pBlockInfo B) {
-    if (B->Typ == btSubViewAuto) nrs.push_back(B->Sub->Nr);
+    if (B->Typ == btSubViewAuto) kinds.push_back(TBlock::TypName(B->Sub->Typ).toStdString());
     return false;
   });
-  return nrs;
+  return kinds;
 }
 
 const QString WhileBeginIf = QStringLiteral(
@@ -193,11 +205,11 @@ const QString WhileBeginIf = QStringLiteral(
 TEST_F(ViewTest, NarrowBlocksFoldIntoAutomaticViews) {
   struct {
     int32_t Width;
-    std::vector<uint32_t> Folded;
+    std::vector<std::string> Folded;
   } cases[] = {
       {900, {}},
-      {250, {6}},  // the if is 215 wide, less than ElseWidth4
-      {120, {1}},  // the unit itself
+      {250, {"btIf"}},    // the if is 215 wide, less than ElseWidth4
+      {120, {"btUnit"}},  // the unit itself
   };
   for (const auto& c : cases) {
     Load(WhileBeginIf);
@@ -210,24 +222,23 @@ TEST_F(ViewTest, BeginThenElseAndEndNeverFold) {
   Load(QStringLiteral("program P;\nbegin\n  begin\n    begin\n      x;\n      y;\n"
                       "    end;\n  end;\nend."));
   Paint(150);
-  pBlockInfo stm = B(5);
-  ASSERT_EQ(stm->Typ, btStm);
-  EXPECT_EQ(stm->Prev->Typ, btSubViewAuto);  // two lines, 99 wide
-  EXPECT_EQ(Folded(), (std::vector<uint32_t>{5}));
+  EXPECT_EQ(BlockOf(btStm)->Prev->Typ, btSubViewAuto);  // two lines, 99 wide
+  EXPECT_EQ(Folded(), (std::vector<std::string>{"btStm"}));
   Load(IfWhileRepeat);
   Paint(300);  // the if is 281 wide; its then column is the narrowest column
-  for (uint32_t nr : Folded()) EXPECT_NE(B(nr)->Typ, btThen);
+  for (const std::string& kind : Folded()) EXPECT_NE(kind, "btThen");
 }
 
 TEST_F(ViewTest, BlockAtStripTextLineBodyAndBelowAShortThen) {
   Load(IfWhileRepeat);
   Paint(900);
-  EXPECT_EQ(BlockAt(20, 150), B(10));   // indentation strip left of the loop's body
-  EXPECT_EQ(BlockAt(100, 125), B(10));  // the loop's own text line
-  EXPECT_EQ(BlockAt(100, 150), B(11));  // inside the body
-  EXPECT_EQ(BlockAt(40, 80), B(5));     // in the then column
-  EXPECT_EQ(BlockAt(400, 80), B(8));    // in the else column, down through its begin
-  EXPECT_EQ(BlockAt(40, 110), nullptr);  // below the shorter then column
+  const pBlockInfo loop = BlockOf(btWhile);  // {17, 117, 898, 164}, its text 23 high
+  EXPECT_EQ(BlockAt(20, 150), loop);         // indentation strip left of the loop's body
+  EXPECT_EQ(BlockAt(100, 125), loop);        // the loop's own text line
+  EXPECT_EQ(BlockAt(100, 150), loop->Sub);   // inside the body
+  EXPECT_EQ(BlockAt(40, 80), BlockOf(btThen)->Sub);  // in the then column
+  EXPECT_EQ(BlockAt(400, 80), BlockOf(btStm, 1));    // "C; D;" in the else column's begin
+  EXPECT_EQ(BlockAt(40, 110), nullptr);              // below the shorter then column
   EXPECT_EQ(BlockAt(100, 5000), nullptr);
 }
 

@@ -1,7 +1,6 @@
 // Painting, seen through the recorded ops; views as files; painting whatever the parser makes.
 #include "ViewFixture.h"
 
-#include "../../bench/GenerateSource.h"
 #include "model/uSourceText.h"
 
 #include <QDir>
@@ -23,9 +22,11 @@ auto TextAt(int32_t X, int32_t Y) {
 TEST_F(ViewTest, LabelsStandOverTheColumnTopsInTheSmallFont) {
   Load(IfWhileRepeat);
   Paint(900);
-  // The columns' chain starts at y 70: labels at 70 + 3 + (-11 div 2).
-  for (const auto& [x, label] : {std::pair{33 + 6, u"then"_qs}, std::pair{317 + 6, u"else"_qs}}) {
-    const auto ops = OpsWhere(TextAt(x, 68));
+  // The columns' chain starts at y 70: labels at 70 + 3 + (-11 div 2), 6 right of the
+  // column's left edge.
+  for (const auto& [column, label] :
+       {std::pair{BlockOf(btThen), u"then"_qs}, std::pair{BlockOf(btElse), u"else"_qs}}) {
+    const auto ops = OpsWhere(TextAt(column->Rect.Left + 6, 68));
     ASSERT_EQ(ops.size(), 1u) << label.toStdString();
     EXPECT_EQ(OffBitmap.OpText(ops[0]), label);
     EXPECT_EQ(ops[0].Color, LabelColor);
@@ -43,10 +44,11 @@ TEST_F(ViewTest, FramesAreSilverAndBlackAtLevelOneAndDrawnAfterTheirChildren) {
       return op.Kind == tOpKind::Frame && op.Box == P->Rect;
     });
   };
-  ASSERT_NE(frameOf(B(1)), OffBitmap.Ops().end());
-  EXPECT_EQ(frameOf(B(1))->Color, ProcFrameColor);  // the unit has Level 1
-  EXPECT_EQ(frameOf(B(3))->Color, FrameColor);
-  EXPECT_GT(frameOf(B(3)), frameOf(B(4)));  // the if's frame wins over its columns'
+  const pBlockInfo unit = BlockOf(btUnit), If = BlockOf(btIf);
+  ASSERT_NE(frameOf(unit), OffBitmap.Ops().end());
+  EXPECT_EQ(frameOf(unit)->Color, ProcFrameColor);  // the unit has Level 1
+  EXPECT_EQ(frameOf(If)->Color, FrameColor);
+  EXPECT_GT(frameOf(If), frameOf(BlockOf(btThen)));  // the if's frame wins over its columns'
 }
 
 TEST_F(ViewTest, TextRunsColourKeywordsAndStatementsAtTheirColumns) {
@@ -70,6 +72,17 @@ TEST_F(ViewTest, TextRunsColourKeywordsAndStatementsAtTheirColumns) {
   for (const tCanvasOp& op : cd) EXPECT_EQ(op.Color, ArtColors[artStatement]);
 }
 
+TEST_F(ViewTest, ADiagramKeepsTheTextItWasDrawnFromWhenTheSourceIsReplaced) {
+  Load(IfWhileRepeat);
+  Paint(900);
+  const auto ifText = OpsWhere([](const tCanvasOp& op) {
+    return op.Kind == tOpKind::Text && op.Line == 2;
+  });
+  ASSERT_FALSE(ifText.empty());
+  TestKit::SetSource(u"program Other;\nbegin\nend.\n"_qs);
+  EXPECT_EQ(OffBitmap.OpText(ifText[0]), u"if "_qs);
+}
+
 TEST_F(ViewTest, CommentRunCarriesItsColourAcrossLines) {
   Load(QStringLiteral("program P;\nbegin\n  while e do ;\n  { one\n    two }\n  while f do ;\nend."));
   Paint(900);
@@ -85,8 +98,7 @@ TEST_F(ViewTest, CommentRunCarriesItsColourAcrossLines) {
 TEST_F(ViewTest, UntilAndEndJoinTheIndentationStripAbove) {
   Load(IfWhileRepeat);
   Paint(900);
-  pBlockInfo until = B(14);
-  ASSERT_EQ(until->Typ, btUntil);
+  pBlockInfo until = BlockOf(btUntil);
   const auto joins = OpsWhere([&](const tCanvasOp& op) {
     return op.Kind == tOpKind::Line && op.Color == BackColor;
   });
@@ -103,12 +115,14 @@ TEST_F(ViewTest, ElseBesideAShorterThenContinuesTheColumnsLeftBorder) {
     return op.Kind == tOpKind::Line && op.Color == FrameColor;
   });
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].Box, (TRect{33, 74, 33, 118}));
+  // From the else column's top to its bottom, on the then column's left edge.
+  const TRect &Then = BlockOf(btThen)->Rect, &Else = BlockOf(btElse)->Rect;
+  EXPECT_EQ(lines[0].Box, (TRect{Then.Left, Else.Top, Then.Left, Else.Bottom}));
 }
 
 TEST_F(ViewTest, HeaderBarShowsPrefixAndCutHeaderWithHighlightBehindTheText) {
   Load(IfWhileRepeat);
-  tCursorBlock range{B(10), B(10)};
+  tCursorBlock range{BlockOf(btWhile), BlockOf(btWhile)};
   SubViewCreate(range, btSubViewFix);
   pBlockInfo V = range.pStart;
   V->FlagsRun.include(flHighlight);
@@ -125,14 +139,15 @@ TEST_F(ViewTest, HeaderBarShowsPrefixAndCutHeaderWithHighlightBehindTheText) {
   EXPECT_EQ(text[0].Back, HighlightColor);
   EXPECT_EQ(text[0].Color, HeaderTextColor);
   // After the bar the next block starts in the colour of its own first run.
-  const auto repeatText = OpsWhere(TextAt(B(12)->Rect.Left + 3, B(12)->Rect.Top + 3));
+  const TRect& next = BlockOf(btRepeat)->Rect;
+  const auto repeatText = OpsWhere(TextAt(next.Left + 3, next.Top + 3));
   ASSERT_EQ(repeatText.size(), 1u);
   EXPECT_EQ(repeatText[0].Color, ArtColors[artKeyword]);
 }
 
 TEST_F(ViewTest, HighlightedBlockHasTheLightRedBehindItsCharactersOnly) {
   Load(IfWhileRepeat);
-  B(11)->FlagsRun.include(flHighlight);
+  BlockOf(btWhile)->Sub->FlagsRun.include(flHighlight);  // "Y := Y + 1;" on line 10
   Paint(900);
   const auto ops = OpsWhere([](const tCanvasOp& op) { return op.Kind == tOpKind::Text && op.Line == 10; });
   ASSERT_FALSE(ops.empty());
@@ -159,7 +174,7 @@ TEST_F(ViewTest, ViewFileStemsNameTheSourceTheViewsAndReplaceUnsafeCharacters) {
   SourceDoc.Proc = u"Foo"_qs;
   EXPECT_EQ(ViewFileStem(), u"Unit1.pas.Foo_0_1_main"_qs);
   SourceDoc.Proc.clear();
-  tCursorBlock range{B(10), B(10)};
+  tCursorBlock range{BlockOf(btWhile), BlockOf(btWhile)};
   SubViewCreate(range, btSubViewFix);
   range.pStart->SubInfo.Header = u"Init: a/b\t<c>"_qs;
   int32_t scroll = 0;
@@ -169,18 +184,19 @@ TEST_F(ViewTest, ViewFileStemsNameTheSourceTheViewsAndReplaceUnsafeCharacters) {
 
 TEST_F(ViewTest, SaveAllPaintsEveryViewInNumberOrderAndReturns) {
   Load(IfWhileRepeat);
-  tCursorBlock inner{B(11), B(11)};
+  const pBlockInfo loop = BlockOf(btWhile), repeat = BlockOf(btRepeat), until = BlockOf(btUntil);
+  tCursorBlock inner{loop->Sub, loop->Sub};
   SubViewCreate(inner, btSubViewFix);
-  tCursorBlock outer{B(10), B(10)};
+  tCursorBlock outer{loop, loop};
   SubViewCreate(outer, btSubViewFix);
-  tCursorBlock temp{B(12), B(14)};
+  tCursorBlock temp{repeat, until};
   SubViewCreate(temp, btSubViewTmp);
   int32_t scroll = 0;
   EnterView(temp.pStart, scroll);
   Paint(900);
   QStringList stems;
   ForEachViewPainted(900, [&](pBlockInfo View, const QString& Stem, int32_t Height) {
-    EXPECT_EQ(View, ActView);
+    EXPECT_EQ(View, ViewState.ActView);
     EXPECT_GT(Height, 0);
     stems << Stem;
     return true;
@@ -189,12 +205,52 @@ TEST_F(ViewTest, SaveAllPaintsEveryViewInNumberOrderAndReturns) {
   // again in its turn, so it is saved and the walk ends in it.
   EXPECT_EQ(stems, (QStringList{u"test.pas_0_1_main"_qs, u"test.pas_10_11_Y _= Y + 1;"_qs,
                                 u"test.pas_1_10_while X do"_qs, u"test.pas_1_12_repeat"_qs}));
-  ASSERT_EQ(ActView->Typ, btSubViewTmp);
-  EXPECT_EQ(ActView->Sub, B(12));
+  ASSERT_EQ(ViewState.ActView->Typ, btSubViewTmp);
+  EXPECT_EQ(ViewState.ActView->Sub, repeat);
   EXPECT_EQ(temp.pStart->Typ, btFree);
   int visited = 0;
   ForEachViewPainted(900, [&](pBlockInfo, const QString&, int32_t) { return ++visited < 2; });
   EXPECT_EQ(visited, 2);  // stopped by the visitor
+}
+
+// The statement forms of hand-written code; "@" is where nested statements go.
+const char* const NestingForms[] = {
+    "if (A > 0) and not Done then\nbegin\n@\nend\nelse\nbegin\n@\nend;",
+    "for I := Low(Values) to High(Values) do\nbegin\n@\nend;",
+    "while Count > 0 do\nbegin\n@\nend;",
+    "repeat\n@\nuntil Finished(Total);",
+    "case Mode of\n  0: begin\n@\n  end;\nelse\n  Fail('unknown mode');\nend;",
+    "try\n@\nexcept\n  on E: Exception do Log(E.Message);\nend;",
+    "try\n@\nfinally\n  Item.Free;\nend;",
+    "with Item do\nbegin\n@\nend;",
+};
+
+// Statements with every form nested in every other, Depth levels deep, around simple and
+// very long statements and comments.
+QString NestedForms(int Depth) {
+  if (Depth == 0)
+    return u"Total := Total + Values[I] * Factor; { running sum }\n// a line comment\n"
+           "Message := 'a long string literal that makes this line rather wide, as generated code "
+           "and data tables often are' + IntToStr(Total) + Format('%d items', [Count]);"_qs;
+  QString out;
+  for (const char* form : NestingForms)
+    out += QString::fromLatin1(form).replace(u"@"_qs, NestedForms(Depth - 1)) + u'\n';
+  return out;
+}
+
+// A unit of about 200 KB with a procedure for each pair of forms, one in the other around
+// all forms: 64 views, some 5,000 blocks.
+QString UnitOfNestedForms() {
+  QString text = u"unit Forms;\n\ninterface\n\nimplementation\n\n"_qs;
+  const QString inner = NestedForms(1);
+  for (size_t i = 0; i < std::size(NestingForms); ++i)
+    for (size_t j = 0; j < std::size(NestingForms); ++j) {
+      const QString pair = QString::fromLatin1(NestingForms[i])
+                               .replace(u"@"_qs, QString::fromLatin1(NestingForms[j]))
+                               .replace(u"@"_qs, inner);
+      text += QStringLiteral("procedure P%1_%2;\nbegin\n%3\nend;\n\n").arg(i).arg(j).arg(pair);
+    }
+  return text + u"end.\n"_qs;
 }
 
 // Paints every view of Text at several widths, down to widths where everything folds.
@@ -233,8 +289,11 @@ TEST_F(ViewTest, EverythingTheParserMakesPaintsAtAnyWidth) {
   // Text that ends inside an if leaves the if without an else part.
   TestKit::SetSource(u"procedure P;\nbegin\n  if A then\n    B"_qs);
   PaintEveryView(u"if at the end of the text"_qs);
-  TestKit::SetSource(QString::fromUtf8(GeneratePascalUnit(200 * 1024)));
-  PaintEveryView(u"generated unit"_qs);
+  TestKit::SetSource(UnitOfNestedForms());
+  const QString tree = TestKit::ParseToDump();
+  ASSERT_FALSE(tree.startsWith(u"error"_qs)) << tree.toStdString();
+  ASSERT_GT(tree.count(u'\n'), 5000) << "blocks of the unit of nested forms";
+  PaintEveryView(u"unit of nested forms"_qs);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(ViewTest, FoldingAndUnfoldingAFixedViewMovesTheLineCountsOfItsAncestors) 
   EXPECT_EQ(LineCounts(ancestors), (std::vector<int32_t>{1, 2, 2, 5, 6, 8}));
   SubViewDestroy(V);
   EXPECT_EQ(LineCounts(ancestors), (std::vector<int32_t>{6, 7, 7, 8, 9, 11}));
-  EXPECT_EQ(Cursor, (tCursorBlock{B(7), B(14)}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(7), B(14)}));
   EXPECT_EQ(V->Typ, btFree);
   EXPECT_EQ(B(6)->Sub, B(7));
   EXPECT_EQ(B(7)->Prev, B(6));
@@ -51,7 +51,7 @@ TEST_F(ViewTest, TemporaryViewsLeaveTheLineCountsAlone) {
   EXPECT_EQ(LineCounts(ancestors), before);
   SubViewDissolve(range.pStart);
   EXPECT_EQ(LineCounts(ancestors), before);
-  EXPECT_EQ(Cursor, tCursorBlock{});  // dissolving keeps the cursor
+  EXPECT_EQ(ViewState.Cursor, tCursorBlock{});  // dissolving keeps the cursor
 }
 
 const QString WhileBeginIf = QStringLiteral(
@@ -63,18 +63,18 @@ TEST_F(ViewTest, RepaintKeepsTheCursorWhereItWasAndOnTheRemadeAutomaticView) {
   Paint(250);  // the if (block 6) is folded
   pBlockInfo autoView = B(6)->Prev;
   ASSERT_EQ(autoView->Typ, btSubViewAuto);
-  Cursor = tCursorBlock{B(5), B(5)};
+  ViewState.Cursor = tCursorBlock{B(5), B(5)};
   Paint(250);
-  EXPECT_EQ(Cursor, (tCursorBlock{B(5), B(5)}));
-  Cursor = tCursorBlock{B(6)->Prev, B(6)->Prev};
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(5), B(5)}));
+  ViewState.Cursor = tCursorBlock{B(6)->Prev, B(6)->Prev};
   Paint(250);
   EXPECT_EQ(autoView->Typ, btFree);
-  ASSERT_NE(Cursor.pStart, nullptr);
-  EXPECT_EQ(Cursor.pStart->Typ, btSubViewAuto);
-  EXPECT_EQ(Cursor.pStart->Sub, B(6));
-  EXPECT_EQ(Cursor.pEnde, Cursor.pStart);
+  ASSERT_NE(ViewState.Cursor.pStart, nullptr);
+  EXPECT_EQ(ViewState.Cursor.pStart->Typ, btSubViewAuto);
+  EXPECT_EQ(ViewState.Cursor.pStart->Sub, B(6));
+  EXPECT_EQ(ViewState.Cursor.pEnde, ViewState.Cursor.pStart);
   Paint(900);  // wide enough: the cursor comes back to the if itself
-  EXPECT_EQ(Cursor, (tCursorBlock{B(6), B(6)}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(6), B(6)}));
 }
 
 TEST_F(ViewTest, LeavingAndReenteringAViewRestoresItsCursorAndScrollPosition) {
@@ -82,18 +82,18 @@ TEST_F(ViewTest, LeavingAndReenteringAViewRestoresItsCursorAndScrollPosition) {
   tCursorBlock range{B(3), B(3)};  // the while loop
   SubViewCreate(range, btSubViewFix);
   pBlockInfo V = range.pStart;
-  Cursor = range;
+  ViewState.Cursor = range;
   int32_t scroll = 37;
   EnterView(V, scroll);
-  EXPECT_EQ(ActView, V);
+  EXPECT_EQ(ViewState.ActView, V);
   EXPECT_EQ(scroll, 0);
   EXPECT_EQ(B(0)->SubInfo.ScrollPos, 37);
   Paint(250);  // the if inside the loop folds
-  Cursor = tCursorBlock{B(6)->Prev, B(6)->Prev};
+  ViewState.Cursor = tCursorBlock{B(6)->Prev, B(6)->Prev};
   scroll = 12;
   LeaveView(scroll);
-  EXPECT_EQ(ActView, B(0));
-  EXPECT_EQ(Cursor, (tCursorBlock{V, V}));  // the view just left is selected
+  EXPECT_EQ(ViewState.ActView, B(0));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{V, V}));  // the view just left is selected
   EXPECT_EQ(scroll, 37);
   EXPECT_EQ(V->SubInfo.Cursor, (tCursorBlock{B(6), B(6)}));  // saved unwrapped
   EXPECT_EQ(V->SubInfo.ScrollPos, 12);
@@ -101,9 +101,9 @@ TEST_F(ViewTest, LeavingAndReenteringAViewRestoresItsCursorAndScrollPosition) {
   EnterView(V, scroll);
   EXPECT_EQ(scroll, 12);
   Paint(250);
-  ASSERT_NE(Cursor.pStart, nullptr);
-  EXPECT_EQ(Cursor.pStart->Typ, btSubViewAuto);  // back onto the re-made automatic view
-  EXPECT_EQ(Cursor.pStart->Sub, B(6));
+  ASSERT_NE(ViewState.Cursor.pStart, nullptr);
+  EXPECT_EQ(ViewState.Cursor.pStart->Typ, btSubViewAuto);  // back onto the re-made automatic view
+  EXPECT_EQ(ViewState.Cursor.pStart->Sub, B(6));
 }
 
 TEST_F(ViewTest, LeavingATemporaryViewKeepsNothingAndTheRootIsNeverLeft) {
@@ -114,16 +114,16 @@ TEST_F(ViewTest, LeavingATemporaryViewKeepsNothingAndTheRootIsNeverLeft) {
   int32_t scroll = 5;
   EnterView(T, scroll);
   Paint(900);
-  Cursor = tCursorBlock{B(5), B(5)};
+  ViewState.Cursor = tCursorBlock{B(5), B(5)};
   LeaveView(scroll);
   EXPECT_EQ(T->SubInfo.Cursor, tCursorBlock{});
-  EXPECT_EQ(ActView, B(0));
+  EXPECT_EQ(ViewState.ActView, B(0));
   EXPECT_EQ(scroll, 5);
   Paint(900);  // the temporary view is dissolved
   EXPECT_EQ(T->Typ, btFree);
   EXPECT_EQ(B(5)->Prev, B(4));
   LeaveView(scroll);
-  EXPECT_EQ(ActView, B(0));
+  EXPECT_EQ(ViewState.ActView, B(0));
 }
 
 TEST_F(ViewTest, UnwrapCursorMovesEndsOutOfPassingViewsOnly) {
@@ -161,10 +161,10 @@ TEST_F(ViewTest, SelectAtTakesBeginEndAndRepeatUntilPairsWhole) {
   for (const auto& c : cases) {
     const TRect& r = c.Clicked->Rect;
     SelectAt(r.Right - 5, r.Top + 2);
-    EXPECT_EQ(Cursor, c.Selected) << c.Clicked->Nr;
+    EXPECT_EQ(ViewState.Cursor, c.Selected) << c.Clicked->Nr;
   }
   SelectAt(5, 100000);
-  EXPECT_EQ(Cursor, tCursorBlock{});
+  EXPECT_EQ(ViewState.Cursor, tCursorBlock{});
 }
 
 TEST_F(ViewTest, ExtendToGrowsTheRangeAmongSiblingsOnly) {
@@ -174,10 +174,10 @@ TEST_F(ViewTest, ExtendToGrowsTheRangeAmongSiblingsOnly) {
   auto [x5, y5] = click(B(5));
   SelectAt(x5, y5);  // repeat .. until
   ExtendTo(20, B(7)->Rect.Top + 2);  // the inner begin's indentation strip
-  EXPECT_EQ(Cursor, (tCursorBlock{B(3), B(6)}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(3), B(6)}));
   auto [x4, y4] = click(B(4));
   ExtendTo(x4, y4);  // inside the repeat: another parent
-  EXPECT_EQ(Cursor, (tCursorBlock{B(3), B(6)}));
+  EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(3), B(6)}));
   EXPECT_TRUE(InCursor(x5, y5));
   EXPECT_FALSE(InCursor(B(3)->Rect.Left, y5));  // on the frame: strict
 }

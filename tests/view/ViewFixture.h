@@ -1,5 +1,6 @@
 // Shared set-up of the viewer tests: a source parsed from text, fixed metrics ("M" 11
-// wide, text 18 high, so LineHeight 20 and ElseWidth 66), and readers of the recorded ops.
+// wide, text 18 high, so LineHeight 20 and ElseWidth 66), blocks found by their kind, the
+// layout as text, and readers of the recorded ops.
 #pragma once
 
 #include "TestKit.h"
@@ -14,8 +15,8 @@ class ViewTest : public ::testing::Test {
   TFixedMetrics metrics{11, 18, -18};
 
   void SetUp() override {
-    IndentThen = true;
-    CutComments = true;
+    ViewState = {};
+    ViewOptions = {};
     OffBitmap.Canvas.SetMetrics(&metrics);
     OffBitmap.Canvas.Font.Height = -18;
     TViewer::SetFont(0);
@@ -29,6 +30,24 @@ class ViewTest : public ::testing::Test {
     TViewer::Reset();
   }
   static pBlockInfo B(uint32_t Nr) { return TBlock::BlockByNr(Nr); }
+
+  // The block of kind Typ that comes N-th (from 0) in tree order; nil when there is none.
+  static pBlockInfo BlockOf(tBlockTyp Typ, int N = 0) {
+    pBlockInfo found = nullptr;
+    TBlock::ForSubTree(TBlock::BlockByNr(0), [&](pBlockInfo P, int32_t) {
+      if (!found && P->Typ == Typ && N-- == 0) found = P;
+    });
+    return found;
+  }
+
+  // The layout of the last paint: a line per block of the current view, in tree order and
+  // indented by depth, with its kind, where its text starts and its Rect as
+  // {Left, Top, Right, Bottom}. The content of the sub views in it is not drawn and left out.
+  static std::string LayoutDump() {
+    QString out;
+    DumpChain(ViewState.ActView->Sub, 0, out);
+    return out.toStdString();
+  }
 
   // The text drawn on each row inside R (labels and header text included), left to right.
   static QStringList Rows(const TRect& R) {
@@ -45,6 +64,19 @@ class ViewTest : public ::testing::Test {
       out << line;
     }
     return out;
+  }
+
+  static void DumpChain(pBlockInfo First, int Depth, QString& Out) {
+    for (pBlockInfo P = First; P; P = P->Next) {
+      const TRect& r = P->Rect;
+      Out += QString(2 * Depth, u' ') + TBlock::TypName(P->Typ) + u' ' + PosText(P->TxtStart) +
+             QStringLiteral(" {%1, %2, %3, %4}\n")
+                 .arg(r.Left)
+                 .arg(r.Top)
+                 .arg(r.Right)
+                 .arg(r.Bottom);
+      if (P->Sub && !IsSubViewTyp(P->Typ)) DumpChain(P->Sub, Depth + 1, Out);
+    }
   }
 
   template <typename Pred>
