@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -85,21 +86,32 @@ class tLineBuilder {
 
 qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) {
   constexpr uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
-  const auto hasByte = [](uint64_t w, unsigned char b) {
+  // The high bit of each byte equal to b; a false mark can only follow a true one.
+  const auto bytesEqual = [](uint64_t w, unsigned char b) {
     const uint64_t x = w ^ (Ones * b);
-    return ((x - Ones) & ~x & High) != 0;
+    return (x - Ones) & ~x & High;
   };
   char16_t* out = Room(n);  // a byte gives at most one UTF-16 unit
   qsizetype i = 0;
   while (i < n) {
-    // Most sources are ASCII: eight bytes at a time while no high bit and no break shows.
+    // Most sources are ASCII: eight bytes at a time up to the next break or high bit. All
+    // eight are widened; the units behind a break are written again after it.
     while (i + 8 <= n) {
       uint64_t w;
       std::memcpy(&w, s + i, 8);
-      if ((w & High) || hasByte(w, '\n') || hasByte(w, '\r')) break;
-      for (int k = 0; k < 8; ++k) out[k] = s[i + k];
-      out += 8, i += 8;
-      state_ = InLine;
+      if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+      if (w & High) break;
+      // Through local copies, which alias nothing, the widening becomes one vector step.
+      unsigned char bytes[8];
+      char16_t units[8];
+      std::memcpy(bytes, s + i, 8);
+      for (int k = 0; k < 8; ++k) units[k] = bytes[k];
+      std::memcpy(out, units, sizeof units);
+      const uint64_t breaks = bytesEqual(w, '\n') | bytesEqual(w, '\r');
+      const int plain = breaks ? std::countr_zero(breaks) / 8 : 8;
+      if (plain > 0) state_ = InLine;
+      out += plain, i += plain;
+      if (plain < 8) break;
     }
     if (i >= n) break;
     const unsigned c = s[i];
