@@ -35,10 +35,10 @@ class tLineBuilder {
   char16_t* Room(qsizetype Count) {
     if (pos_ + Count > text_.size())
       text_.resize(std::max(pos_ + Count, text_.size() + text_.size() / 2));
-    return reinterpret_cast<char16_t*>(text_.data()) + pos_;
+    return Begin() + pos_;
   }
   // Every piece ends by telling how far it wrote.
-  void Wrote(const char16_t* End) { pos_ = End - reinterpret_cast<const char16_t*>(text_.constData()); }
+  void Wrote(const char16_t* End) { pos_ = End - Begin(); }
 
   // A break character; CR LF is one break, even across two pieces.
   void Break(char16_t c, const char16_t* At) {
@@ -46,7 +46,7 @@ class tLineBuilder {
       state_ = LineStart;
       return;
     }
-    ends_.push_back(At - reinterpret_cast<const char16_t*>(text_.constData()));
+    ends_.push_back(At - Begin());
     state_ = c == u'\r' ? AfterCr : LineStart;
   }
 
@@ -78,6 +78,7 @@ class tLineBuilder {
   }
 
  private:
+  char16_t* Begin() { return reinterpret_cast<char16_t*>(text_.data()); }
   enum : uint8_t { LineStart, AfterCr, InLine } state_ = LineStart;
   QString text_;  // its size is the room; pos_ the characters written
   qsizetype pos_ = 0;

@@ -214,8 +214,8 @@ TEST(ShippedManual, LiesBesideTheProgramAndHasItsChapter) {
   ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
   const QStringList lines = ReadSourceLines(path).toStringList();
   EXPECT_GT(FindChapterLine(lines), 0);
-  EXPECT_EQ(lines,
-            ReadSourceLines(TestKit::SourcePath(QStringLiteral("doc/KorvoHelp.txt"))).toStringList());
+  const QString shipped = TestKit::SourcePath(QStringLiteral("doc/KorvoHelp.txt"));
+  EXPECT_EQ(lines, ReadSourceLines(shipped).toStringList());
 }
 
 }  // namespace

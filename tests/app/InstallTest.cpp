@@ -74,8 +74,8 @@ void Install::TheInstalledViewerFindsItsManual() {
   ASSERT_TRUE(QFileInfo(manual).isFile());
   const QStringList lines = ReadSourceLines(manual).toStringList();
   EXPECT_GT(FindChapterLine(lines), 0);
-  EXPECT_EQ(lines,
-            ReadSourceLines(TestKit::SourcePath(QStringLiteral("doc/KorvoHelp.txt"))).toStringList());
+  const QString shipped = TestKit::SourcePath(QStringLiteral("doc/KorvoHelp.txt"));
+  EXPECT_EQ(lines, ReadSourceLines(shipped).toStringList());
 }
 
 void Install::TheProgramsRunThroughTheirLinks() {
