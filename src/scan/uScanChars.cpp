@@ -29,8 +29,9 @@ void SetArt(tTextArt Art, const tSourcePos& Pos) {
   if (Art == ScanState.CurArt) return;
   ScanState.CurArt = Art;
   // Two free records stay behind the open one for a search mark. The list grows into its
-  // capacity, which grows geometrically, so only the records in use are ever touched.
-  if (size_t(TextRunCount) + 3 >= TextRuns.size()) TextRuns.resize(size_t(TextRunCount) + 4);
+  // capacity (which grows geometrically) a few pages at a time, so what the runs touch
+  // stays close to what they use.
+  if (size_t(TextRunCount) + 3 >= TextRuns.size()) TextRuns.resize(size_t(TextRunCount) + 1024);
   TextRuns[size_t(TextRunCount)].Pos = Pos;
   ++TextRunCount;
   TextRuns[size_t(TextRunCount)].Art = Art;
