@@ -183,7 +183,12 @@ std::optional<tSourceLines> DecodeLines(QIODevice& In, qint64 Size) {
   const bool utf16le = got >= 2 && b(0) == 0xFF && b(1) == 0xFE;
   const bool utf16be = got >= 2 && b(0) == 0xFE && b(1) == 0xFF;
   if (utf16le || utf16be) {
-    const QByteArray bytes = QByteArray(buf + 2, got - 2) + In.readAll();
+    QByteArray bytes(buf + 2, got - 2);
+    while (got == ReadChunk) {
+      got = ReadFull(In, buf, ReadChunk);
+      if (got < 0) return std::nullopt;
+      bytes.append(buf, got);
+    }
     QStringDecoder dec(utf16le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                        QStringConverter::Flag::Stateless);
     const QString text = dec.decode(bytes);

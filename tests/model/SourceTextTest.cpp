@@ -4,6 +4,7 @@
 #include "model/uSourceText.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,15 @@ TEST(SourceText, FilesLongerThanOneReadKeepEveryCharacterAndBreak) {
     const tSourceLines lines = ReadSourceLines(FileWith(dir, QStringLiteral("long.pas"), bytes));
     ASSERT_EQ(lines.toStringList(), expected);
   }
+}
+
+TEST(SourceText, UTF16FilesLongerThanOneReadKeepEveryLine) {
+  const QString text = QStringLiteral("x := \u20AC;\r\n").repeated(20000);
+  const QByteArray bytes = "\xFF\xFE" + QStringEncoder(QStringConverter::Utf16LE).encode(text);
+  QTemporaryDir dir;
+  const tSourceLines lines = ReadSourceLines(FileWith(dir, QStringLiteral("wide.pas"), bytes));
+  ASSERT_EQ(lines.size(), 20000);
+  for (const QStringView line : lines) ASSERT_EQ(line, u"x := €;");
 }
 
 TEST(SourceText, AnInvalidByteAfterTheFirstReadMakesTheWholeFileWindows1252) {
