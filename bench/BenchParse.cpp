@@ -4,12 +4,14 @@
 #include "model/uSourceText.h"
 #include "scan/uScan.h"
 
+#include <QTemporaryFile>
+
 #include <benchmark/benchmark.h>
 
 static constexpr qsizetype SourceBytes = 20 * 1024 * 1024;
 
 static void ParseThroughput(benchmark::State& state, const QByteArray& text, tLanguage lang) {
-  const QStringList lines = SplitSourceLines(text);
+  const tSourceLines lines = SplitSourceLines(text);
   SourceDoc.Lang = lang;
   for (auto _ : state) {
     state.PauseTiming();
@@ -32,9 +34,15 @@ static void BM_ParseC(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseC)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// From a file, as the program reads a source (the file stays in the page cache).
 static void BM_ReadSourceLines(benchmark::State& state) {
-  static const QByteArray text = GeneratePascalUnit(SourceBytes);
-  for (auto _ : state) benchmark::DoNotOptimize(SplitSourceLines(text));
+  const QByteArray text = GeneratePascalUnit(SourceBytes);
+  QTemporaryFile file;
+  if (!file.open() || file.write(text) != text.size() || !file.flush()) {
+    state.SkipWithError("cannot write the source file");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(ReadSourceLines(file.fileName()));
   state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 BENCHMARK(BM_ReadSourceLines)->Unit(benchmark::kMillisecond);

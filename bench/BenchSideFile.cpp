@@ -18,7 +18,7 @@ namespace {
 
 constexpr int SubViews = 10000;
 
-void ParseUnit(const QStringList& Lines) {
+void ParseUnit(const tSourceLines& Lines) {
   SourceDoc = tSourceDoc{};
   SourceDoc.Lang = lgPascal;
   SourceDoc.Name = QStringLiteral("Large.pas");
@@ -50,7 +50,7 @@ QByteArray PairRecords(int Count) {
 // The unit with its side file beside it, in a folder of its own.
 struct tSideFileSource {
   QTemporaryDir Dir;
-  QStringList Lines;
+  tSourceLines Lines;
   tSideFileSource() {
     const QByteArray text = GeneratePascalUnit(20 * 1024 * 1024);
     Lines = SplitSourceLines(text);

@@ -102,7 +102,7 @@ void FileClose(const QString& SourceFolder, bool& SaveLocal, IDialogs& Dialogs) 
 // ---- Reading ----
 
 // An unsigned decimal number of 32 bits.
-static bool ReadNumber(const QString& Line, uint32_t& Value) {
+static bool ReadNumber(QStringView Line, uint32_t& Value) {
   if (Line.isEmpty() || Line.size() > 10) return false;
   uint64_t v = 0;
   for (QChar c : Line) {
@@ -168,11 +168,11 @@ bool LoadSubViewFile(const QString& SourceFolder) {
     return saveLocal;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return saveLocal;
-  const QStringList lines = SplitSourceLines(file.readAll());
+  const tSourceLines lines = SplitSourceLines(file.readAll());
   for (qsizetype i = 0; i + 2 < lines.size(); i += 3) {
     uint32_t a = 0, b = 0;
     if (!ReadNumber(lines[i], a) || !ReadNumber(lines[i + 1], b)) break;
-    RestoreSubView(a, b, lines[i + 2]);
+    RestoreSubView(a, b, lines[i + 2].toString());
   }
   return saveLocal;
 }

@@ -38,7 +38,7 @@ void TfrmKorvo::mItmFileSaveAllClick() {
 
 // Columns From..To (both included) of line Line; what lies outside the line is left out.
 static QStringView LinePiece(int32_t Line, int32_t From, int32_t To) {
-  const QStringList& lines = SourceDoc.Lines;  // read only: the diagram shares the list
+  const tSourceLines& lines = SourceDoc.Lines;
   if (Line < 0 || Line >= lines.size()) return {};
   const QStringView text = lines[Line];
   From = std::max(From, 0);

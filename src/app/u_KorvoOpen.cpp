@@ -52,10 +52,10 @@ void TfrmKorvo::ParseStarting() {
 }
 
 // Leading blanks and control characters off.
-static QString TrimmedLeft(const QString& Line) {
+static QString TrimmedLeft(QStringView Line) {
   qsizetype i = 0;
   while (i < Line.size() && Line[i].unicode() <= u' ') ++i;
-  return Line.mid(i);
+  return Line.mid(i).toString();
 }
 
 void TfrmKorvo::SourceParsed() {
@@ -65,7 +65,7 @@ void TfrmKorvo::SourceParsed() {
     if (!SourceDoc.Proc.isEmpty())
       SourceDoc.Caption += QStringLiteral(" > ") + SourceDoc.Proc;
     else if (start > 0 && start < SourceDoc.Lines.size())
-      SourceDoc.Caption += QStringLiteral(" > ") + TrimmedLeft(std::as_const(SourceDoc.Lines)[start]);
+      SourceDoc.Caption += QStringLiteral(" > ") + TrimmedLeft(SourceDoc.Lines[start]);
     setWindowTitle(SourceDoc.Caption);
   }
   TViewer::Reset();

@@ -144,7 +144,7 @@ struct tNeedle {
 // so a line is never copied. The next column of each of the needle's starting characters is
 // kept until the search passes it.
 static int32_t MatchIn(int32_t Line, const tNeedle& Needle, int32_t From) {
-  const QStringList& lines = SourceDoc.Lines;  // read only: the diagram shares the list
+  const tSourceLines& lines = SourceDoc.Lines;
   if (Line < 0 || Line >= lines.size()) return -1;
   const QStringView text = lines[Line];
   const char16_t* s = text.utf16();

@@ -100,7 +100,7 @@ void ShowKorvoHelp(QWidget* Owner, IDialogs& Dialogs, bool Modal) {
   if (!frmKorvoHelp) {
     QStringList lines;
     try {
-      lines = ReadSourceLines(path);
+      lines = ReadSourceLines(path).toStringList();
     } catch (const EFatal&) {  // there, but not readable
       Dialogs.ShowMessage(missing);
       return;

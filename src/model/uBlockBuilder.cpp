@@ -25,11 +25,11 @@ void StartBuilder(pBlockInfo Root) {
 // The word or the one character of the source at P, as a reason quotes what it found.
 static QString TokenAt(const tSourcePos& P) {
   if (P.ze < 0 || P.ze >= SourceDoc.Lines.size()) return QString();
-  const QString& line = SourceDoc.Lines[P.ze];
+  const QStringView line = SourceDoc.Lines[P.ze];
   if (P.sp < 0 || P.sp >= line.size()) return QString();
   qsizetype end = P.sp;
   while (end < line.size() && (line[end].isLetterOrNumber() || line[end] == u'_')) ++end;
-  return line.mid(P.sp, std::max<qsizetype>(end - P.sp, 1));
+  return line.mid(P.sp, std::max<qsizetype>(end - P.sp, 1)).toString();
 }
 
 static QString Found(const tSourcePos& P) {

@@ -7,6 +7,8 @@
 // to FatalError; tools and tests catch EFatal and go on with the next input.
 #pragma once
 
+#include "model/uSourceLines.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -145,7 +147,7 @@ struct tSourceDoc {
   QString Caption;
   QDateTime Date;
   tLanguage Lang = lgUnknown;
-  QStringList Lines;
+  tSourceLines Lines;
   std::vector<tLineInfo> LineInfo;
   int32_t StartLine = 0;
   int32_t EndLine = 0;

@@ -1,47 +1,15 @@
 #include "model/uSourceText.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
-
-static bool IsValidUtf8(const char* s, qsizetype n) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  qsizetype i = 0;
-  while (i < n) {
-    // Most sources are ASCII: take eight bytes at a time while no high bit is set.
-    while (i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if (w & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    const unsigned c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra;
-    unsigned min;
-    if ((c & 0xE0) == 0xC0) extra = 1, min = 0x80;
-    else if ((c & 0xF0) == 0xE0) extra = 2, min = 0x800;
-    else if ((c & 0xF8) == 0xF0) extra = 3, min = 0x10000;
-    else return false;
-    if (i + extra >= n) return false;
-    unsigned cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const unsigned cc = p[i + k];
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
+#include <optional>
 
 // Windows-1252 differs from Latin-1 in 0x80..0x9F; the five unassigned bytes map to
 // their C1 control code points.
@@ -51,69 +19,228 @@ static const char16_t Cp1252High[] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 static_assert(std::size(Cp1252High) == 0xA0 - 0x80);
 
-static QString FromCp1252(const char* s, qsizetype n) {
-  QString out(n, Qt::Uninitialized);
-  QChar* d = out.data();
-  for (qsizetype i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    d[i] = QChar(c >= 0x80 && c < 0xA0 ? Cp1252High[c - 0x80] : char16_t(c));
+static char16_t FromCp1252(unsigned char c) {
+  return c >= 0x80 && c < 0xA0 ? Cp1252High[c - 0x80] : char16_t(c);
+}
+
+namespace {
+
+// Builds the lines from decoded pieces of the text: drops the breaks, notes where each line
+// ends and writes the characters into one buffer sized by the caller's estimate.
+class tLineBuilder {
+ public:
+  explicit tLineBuilder(qsizetype Expected) : text_(Expected, Qt::Uninitialized) {}
+
+  // Makes room for Count more characters and returns where they go.
+  char16_t* Room(qsizetype Count) {
+    if (pos_ + Count > text_.size())
+      text_.resize(std::max(pos_ + Count, text_.size() + text_.size() / 2));
+    return Begin() + pos_;
   }
-  return out;
-}
+  // Every piece ends by telling how far it wrote.
+  void Wrote(const char16_t* End) { pos_ = End - Begin(); }
 
-// Calls line(begin, length) for every line of [s, s + n) in units of T.
-template <typename T>
-static qsizetype CountLineBreaks(const T* s, qsizetype n) {
-  qsizetype count = 0;
-  for (qsizetype i = 0; i < n; ++i) count += s[i] == T('\n') || s[i] == T('\r');
-  return count;
-}
-
-template <typename T, typename Line>
-static void ForEachLine(const T* s, qsizetype n, Line&& line) {
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    const auto c = s[i];
-    if (c != T('\n') && c != T('\r')) continue;
-    line(s + start, i - start);
-    if (c == T('\r') && i + 1 < n && s[i + 1] == T('\n')) ++i;
-    start = i + 1;
+  // A break character; CR LF is one break, even across two pieces.
+  void Break(char16_t c, const char16_t* At) {
+    if (c == u'\n' && state_ == AfterCr) {
+      state_ = LineStart;
+      return;
+    }
+    ends_.push_back(At - Begin());
+    state_ = c == u'\r' ? AfterCr : LineStart;
   }
-  if (start < n) line(s + start, n - start);
+
+  // The units of [s, s + n), each mapped to UTF-16 by Map.
+  template <typename T, typename Map>
+  void PutUnits(const T* s, qsizetype n, Map&& map) {
+    char16_t* out = Room(n);
+    for (qsizetype i = 0; i < n; ++i) {
+      const auto c = s[i];
+      if (c == T('\n') || c == T('\r')) {
+        Break(char16_t(c), out);
+      } else {
+        *out++ = map(c);
+        state_ = InLine;
+      }
+    }
+    Wrote(out);
+  }
+
+  // Returns how many bytes at the end of [s, s + n) begin a sequence that the next piece
+  // completes, or -1 where the bytes are no UTF-8 (Last: no piece follows).
+  qsizetype PutUtf8(const unsigned char* s, qsizetype n, bool Last);
+
+  tSourceLines Finish() && {
+    // A break at the very end adds no line.
+    if (state_ == InLine) ends_.push_back(pos_);
+    text_.resize(pos_);
+    return tSourceLines(std::move(text_), std::move(ends_));
+  }
+
+ private:
+  char16_t* Begin() { return reinterpret_cast<char16_t*>(text_.data()); }
+  enum : uint8_t { LineStart, AfterCr, InLine } state_ = LineStart;
+  QString text_;  // its size is the room; pos_ the characters written
+  qsizetype pos_ = 0;
+  std::vector<qsizetype> ends_;
+};
+
+qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) {
+  constexpr uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
+  // The high bit of each byte equal to b; a false mark can only follow a true one.
+  const auto bytesEqual = [](uint64_t w, unsigned char b) {
+    const uint64_t x = w ^ (Ones * b);
+    return (x - Ones) & ~x & High;
+  };
+  char16_t* out = Room(n);  // a byte gives at most one UTF-16 unit
+  qsizetype i = 0;
+  while (i < n) {
+    // Most sources are ASCII: eight bytes at a time up to the next break or high bit. All
+    // eight are widened; the units behind a break are written again after it.
+    while (i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, s + i, 8);
+      if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+      if (w & High) break;
+      // Through local copies, which alias nothing, the widening becomes one vector step.
+      unsigned char bytes[8];
+      char16_t units[8];
+      std::memcpy(bytes, s + i, 8);
+      for (int k = 0; k < 8; ++k) units[k] = bytes[k];
+      std::memcpy(out, units, sizeof units);
+      const uint64_t breaks = bytesEqual(w, '\n') | bytesEqual(w, '\r');
+      const int plain = breaks ? std::countr_zero(breaks) / 8 : 8;
+      if (plain > 0) state_ = InLine;
+      out += plain, i += plain;
+      if (plain < 8) break;
+    }
+    if (i >= n) break;
+    const unsigned c = s[i];
+    if (c < 0x80) {
+      if (c == '\n' || c == '\r') {
+        Break(char16_t(c), out);
+      } else {
+        *out++ = char16_t(c);
+        state_ = InLine;
+      }
+      ++i;
+      continue;
+    }
+    int extra;
+    unsigned min;
+    if ((c & 0xE0) == 0xC0) extra = 1, min = 0x80;
+    else if ((c & 0xF0) == 0xE0) extra = 2, min = 0x800;
+    else if ((c & 0xF8) == 0xF0) extra = 3, min = 0x10000;
+    else return -1;
+    if (i + extra >= n) {
+      Wrote(out);
+      return Last ? -1 : n - i;
+    }
+    unsigned cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned cc = s[i + k];
+      if ((cc & 0xC0) != 0x80) return -1;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+    i += extra + 1;
+    // A byte-order mark that opens a line is dropped, as Qt's UTF-8 decoding of a line does.
+    const bool dropped = cp == 0xFEFF && state_ != InLine;
+    if (cp >= 0x10000) {
+      *out++ = QChar::highSurrogate(cp);
+      *out++ = QChar::lowSurrogate(cp);
+    } else if (!dropped) {
+      *out++ = char16_t(cp);
+    }
+    state_ = InLine;
+  }
+  Wrote(out);
+  return 0;
 }
 
-QStringList SplitSourceLines(const QByteArray& Bytes) {
-  QStringList lines;
-  const char* data = Bytes.constData();
-  qsizetype n = Bytes.size();
-  const auto b = [&](qsizetype i) { return static_cast<unsigned char>(data[i]); };
-  const bool utf16le = n >= 2 && b(0) == 0xFF && b(1) == 0xFE;
-  const bool utf16be = n >= 2 && b(0) == 0xFE && b(1) == 0xFF;
+// Reads until Buffer holds Max bytes or the input ends; -1 on a read error.
+qsizetype ReadFull(QIODevice& In, char* Buffer, qsizetype Max) {
+  qsizetype got = 0;
+  while (got < Max) {
+    const qint64 r = In.read(Buffer + got, Max - got);
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += qsizetype(r);
+  }
+  return got;
+}
+
+constexpr qsizetype ReadChunk = qsizetype(1) << 18;
+
+// The lines of In, read in chunks so that the raw bytes are never resident as a whole beside
+// the text; Size is the expected byte count. Empty on a read error.
+std::optional<tSourceLines> DecodeLines(QIODevice& In, qint64 Size) {
+  std::vector<char> buffer(static_cast<size_t>(ReadChunk));
+  char* const buf = buffer.data();
+  qsizetype got = ReadFull(In, buf, ReadChunk);
+  if (got < 0) return std::nullopt;
+  const auto b = [&](qsizetype i) { return static_cast<unsigned char>(buf[i]); };
+  const bool utf16le = got >= 2 && b(0) == 0xFF && b(1) == 0xFE;
+  const bool utf16be = got >= 2 && b(0) == 0xFE && b(1) == 0xFF;
   if (utf16le || utf16be) {
+    QByteArray bytes(buf + 2, got - 2);
+    while (got == ReadChunk) {
+      got = ReadFull(In, buf, ReadChunk);
+      if (got < 0) return std::nullopt;
+      bytes.append(buf, got);
+    }
     QStringDecoder dec(utf16le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                        QStringConverter::Flag::Stateless);
-    const QString text = dec.decode(QByteArrayView(data + 2, n - 2));
-    lines.reserve(CountLineBreaks(text.constData(), text.size()) + 1);
-    ForEachLine(text.constData(), text.size(),
-                [&](const QChar* p, qsizetype len) { lines.append(QString(p, len)); });
-    return lines;
+    const QString text = dec.decode(bytes);
+    tLineBuilder lines(text.size());
+    lines.PutUnits(reinterpret_cast<const char16_t*>(text.constData()), text.size(),
+                   [](char16_t c) { return c; });
+    return std::move(lines).Finish();
   }
-  if (n >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) data += 3, n -= 3;
-  const bool utf8 = IsValidUtf8(data, n);
-  lines.reserve(CountLineBreaks(data, n) + 1);
-  ForEachLine(data, n, [&](const char* p, qsizetype len) {
-    lines.append(utf8 ? QString::fromUtf8(p, len) : FromCp1252(p, len));
-  });
-  return lines;
+  const qsizetype mark = got >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF ? 3 : 0;
+  const qsizetype expected = qsizetype(std::max<qint64>(Size - mark, 0));
+  {
+    tLineBuilder lines(expected);
+    qsizetype from = mark;
+    for (;;) {
+      const bool last = got < ReadChunk;
+      const auto* s = reinterpret_cast<const unsigned char*>(buf + from);
+      const qsizetype left = lines.PutUtf8(s, got - from, last);
+      if (left < 0) break;
+      if (last) return std::move(lines).Finish();
+      std::memmove(buf, buf + got - left, size_t(left));
+      const qsizetype more = ReadFull(In, buf + left, ReadChunk - left);
+      if (more < 0) return std::nullopt;
+      got = left + more, from = 0;
+    }
+  }
+  // Not UTF-8 after all: the whole text is Windows-1252.
+  if (!In.seek(mark)) return std::nullopt;
+  tLineBuilder lines(expected);
+  for (;;) {
+    got = ReadFull(In, buf, ReadChunk);
+    if (got < 0) return std::nullopt;
+    lines.PutUnits(reinterpret_cast<const unsigned char*>(buf), got, FromCp1252);
+    if (got < ReadChunk) return std::move(lines).Finish();
+  }
 }
 
-QStringList ReadSourceLines(const QString& Path) {
+}  // namespace
+
+tSourceLines SplitSourceLines(const QByteArray& Bytes) {
+  QBuffer in;
+  in.setData(Bytes);
+  in.open(QIODevice::ReadOnly);
+  return *DecodeLines(in, Bytes.size());
+}
+
+tSourceLines ReadSourceLines(const QString& Path) {
   QFile f(Path);
-  if (!QFileInfo(Path).isFile() || !f.open(QIODevice::ReadOnly)) throw EFatal(errFileNotFound, Path);
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) throw EFatal(errFileNotFound, Path);
-  f.close();
-  return SplitSourceLines(bytes);
+  if (!QFileInfo(Path).isFile() || !f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    throw EFatal(errFileNotFound, Path);
+  std::optional<tSourceLines> lines = DecodeLines(f, f.size());
+  if (!lines) throw EFatal(errFileNotFound, Path);
+  return *std::move(lines);
 }
 
 // Free Pascal units are .pp, Lazarus programs .lpr, Delphi packages .dpk; C++ headers
@@ -145,10 +272,11 @@ QString FilePatterns(tLanguage Lang) {
   return patterns.join(u' ');
 }
 
-void SetSourceLines(QStringList Lines) {
+void SetSourceLines(tSourceLines Lines) {
   SourceDoc.Lines = std::move(Lines);
-  const size_t n = size_t(SourceDoc.Lines.size());
-  SourceDoc.LineInfo.assign(n, tLineInfo{});
-  TextRuns.assign(2 * n, tTextRecord{});
+  SourceDoc.LineInfo.assign(size_t(SourceDoc.Lines.size()), tLineInfo{});
+  // Room for two runs a line, touched only as the scan writes them; most sources need one.
+  TextRuns.clear();
+  TextRuns.reserve(2 * SourceDoc.LineInfo.size());
   TextRunCount = 0;
 }

@@ -9,15 +9,15 @@
 
 #include <QByteArray>
 
-QStringList SplitSourceLines(const QByteArray& Bytes);
+tSourceLines SplitSourceLines(const QByteArray& Bytes);
 // Throws EFatal "File not found" when Path is no readable file.
-QStringList ReadSourceLines(const QString& Path);
+tSourceLines ReadSourceLines(const QString& Path);
 
 // By the extension, compared without regard to case.
 tLanguage LanguageOfFile(const QString& FileName);
 // The file patterns of Lang's extensions, such as "*.pas *.dpr", for file dialogs.
 QString FilePatterns(tLanguage Lang);
 
-// Makes Lines the current source: SourceDoc.Lines, one cleared LineInfo per line and
-// two cleared text runs per line.
-void SetSourceLines(QStringList Lines);
+// Makes Lines the current source: SourceDoc.Lines, one cleared LineInfo per line and no
+// text runs yet.
+void SetSourceLines(tSourceLines Lines);

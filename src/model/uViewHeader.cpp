@@ -2,13 +2,13 @@
 
 static constexpr qsizetype MaxGatheredHead = 4096;
 
-static QString LineAt(int32_t ze) {
-  return ze >= 0 && ze < SourceDoc.Lines.size() ? SourceDoc.Lines[ze] : QString();
+static QStringView LineAt(int32_t ze) {
+  return ze >= 0 && ze < SourceDoc.Lines.size() ? SourceDoc.Lines[ze] : QStringView();
 }
 
 void SetViewHeader(pBlockInfo V) {
   pBlockInfo F = V->Sub;
-  QString S = LineAt(V->TxtStart.ze).mid(V->TxtStart.sp);
+  QString S = LineAt(V->TxtStart.ze).mid(V->TxtStart.sp).toString();
   if (F && F->Typ == btProc) {
     // Gather following lines until the head's ")" or ";" shows. Without one (at the end of
     // the text, or in text that is no heading) the header is what was gathered; the bound

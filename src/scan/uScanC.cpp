@@ -138,7 +138,7 @@ bool BraceBeforeSemicolon() {
   bool inComment = false;
   int32_t sp = ScanState.CharPos.sp + 1;
   for (int32_t ze = ScanState.CharPos.ze; ze < lines; ++ze, sp = 0) {
-    const QString& line = SourceDoc.Lines[ze];
+    const QStringView line = SourceDoc.Lines[ze];
     for (; sp < line.size(); ++sp) {
       const QChar c = line[sp];
       const QChar next = sp + 1 < line.size() ? line[sp + 1] : QChar();
@@ -613,7 +613,7 @@ void ParseFunction() {
   Found(btProc);
   Builder.CurBlock->TxtStart = view->TxtStart;
   Builder.CurBlock->TxtEnde = view->TxtEnde;
-  view->SubInfo.Header = SourceDoc.Lines[CState.CandidateLine];
+  view->SubInfo.Header = SourceDoc.Lines[CState.CandidateLine].toString();
   CState.FuncCandidate = nullptr;
   CState.InFunc = true;
   ParseCompound();

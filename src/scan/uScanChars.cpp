@@ -14,12 +14,12 @@ void SetContent(int32_t ze, uint8_t Bits) {
 }
 
 static void EnterLine(int32_t ze) {
-  const QString& line = SourceDoc.Lines[ze];
+  const QStringView line = SourceDoc.Lines[ze];
   ScanState.LineData = line.constData();
   ScanState.LineLen = int32_t(line.size());
 }
 
-static bool IsBlankLine(const QString& line) {
+static bool IsBlankLine(QStringView line) {
   for (QChar c : line)
     if (c.unicode() >= 33) return false;
   return true;
@@ -28,14 +28,10 @@ static bool IsBlankLine(const QString& line) {
 void SetArt(tTextArt Art, const tSourcePos& Pos) {
   if (Art == ScanState.CurArt) return;
   ScanState.CurArt = Art;
-  const size_t len = TextRuns.size();
-  if (size_t(TextRunCount) + 3 >= len) {
-    // Grow by twice the lines still ahead, as a guess of the runs to come, but at least
-    // geometrically: one long line of many tokens must not grow the list step by step.
-    const int64_t ahead = std::max<int64_t>(0, int64_t(LineCount()) - Builder.ScanPos.ze);
-    const size_t wanted = size_t(std::max<int64_t>(int64_t(len) - 1 + 2 * ahead, 0));
-    TextRuns.resize(std::max({wanted, len + len / 2, size_t(16)}));
-  }
+  // Two free records stay behind the open one for a search mark. The list grows into its
+  // capacity (which grows geometrically) a few pages at a time, so what the runs touch
+  // stays close to what they use.
+  if (size_t(TextRunCount) + 3 >= TextRuns.size()) TextRuns.resize(size_t(TextRunCount) + 1024);
   TextRuns[size_t(TextRunCount)].Pos = Pos;
   ++TextRunCount;
   TextRuns[size_t(TextRunCount)].Art = Art;
@@ -158,7 +154,7 @@ void MarkCode() {
 QChar PrevChar() {
   const tSourcePos P = Builder.ScanPos;
   if (P.ze < 0 || P.ze >= LineCount()) return QChar(0);
-  const QString& line = SourceDoc.Lines[P.ze];
+  const QStringView line = SourceDoc.Lines[P.ze];
   return P.sp >= 0 && P.sp < line.size() ? line[P.sp] : QChar(0);
 }
 
@@ -176,7 +172,7 @@ bool IsProcHeader(const QString& Line, qsizetype Limit) {
 int32_t FindProcLine(const QString& Name) {
   const QString N = Name.toLower();
   for (int32_t i = LineCount() - 1; i >= 0; --i) {
-    const QString L = SourceDoc.Lines[i].toLower();
+    const QString L = SourceDoc.Lines[i].toString().toLower();
     const qsizetype p = L.indexOf(N);
     if (p > 8 && !L[p - 1].isLetterOrNumber() && L.size() > p + N.size() &&
         !L[p + N.size()].isLetterOrNumber() && IsProcHeader(L, p - 8)) {

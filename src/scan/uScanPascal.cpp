@@ -99,7 +99,7 @@ bool NextWordIs(int32_t From, QLatin1StringView W) {
   ahead.SkipBlanks();
   if (!ahead.AtEnd()) return ahead.Word(W);
   for (int32_t ze = ScanState.CharPos.ze + 1; ze < SourceDoc.Lines.size(); ++ze) {
-    const QString& line = SourceDoc.Lines[ze];
+    const QStringView line = SourceDoc.Lines[ze];
     qsizetype i = 0;
     while (i < line.size() && line[i].unicode() < 33) ++i;
     if (i < line.size()) return tLookAhead(line, i).Word(W);
@@ -110,7 +110,7 @@ bool NextWordIs(int32_t From, QLatin1StringView W) {
 // The token before the current one is the lower-case word W.
 bool PrevWordIs(QLatin1StringView W) {
   if (Builder.ScanPos.ze < 0 || Builder.ScanPos.ze >= SourceDoc.Lines.size()) return false;
-  const QString& line = SourceDoc.Lines[Builder.ScanPos.ze];
+  const QStringView line = SourceDoc.Lines[Builder.ScanPos.ze];
   const qsizetype end = qsizetype(Builder.ScanPos.sp) + 1, start = end - W.size();
   if (start < 0 || end > line.size()) return false;
   for (qsizetype i = 0; i < W.size(); ++i)

@@ -51,7 +51,7 @@ void TMemIniFile::Load() {
 
   tSection* current = nullptr;
   bool skipping = false;  // under a repeated header
-  for (const QString& raw : SplitSourceLines(bytes)) {
+  for (const QStringView raw : SplitSourceLines(bytes)) {
     const QString line = TrimIni(raw);
     if (line.isEmpty() || line.startsWith(u';')) continue;
     if (line.startsWith(u'[') && line.endsWith(u']')) {

@@ -99,7 +99,7 @@ void TOffBitmap::SetHeight(int32_t H) { height_ = std::max(0, H); }
 void TOffBitmap::Clear() {
   ops_.clear();
   strings_.clear();
-  lines_.clear();
+  lines_ = {};
   // The band lists keep their capacity: the next paint of a similar view reuses it.
   for (size_t b = 0; b < usedBands_; ++b) bands_[b].clear();
   usedBands_ = 0;
@@ -119,7 +119,7 @@ void TOffBitmap::MoveDisplayListTo(TOffBitmap& Target) {
   bands_.clear();
 }
 
-void TOffBitmap::ReadLinesFrom(const QStringList& Lines) { lines_ = Lines; }
+void TOffBitmap::ReadLinesFrom(const tSourceLines& Lines) { lines_ = Lines; }
 
 int32_t TOffBitmap::StoreString(const QString& Text) {
   strings_.push_back(Text);
@@ -156,13 +156,10 @@ QStringView TOffBitmap::OpText(const tCanvasOp& Op) const {
     if (Op.Column < 0 || size_t(Op.Column) >= strings_.size()) return {};
     return QStringView(strings_[size_t(Op.Column)]).left(Op.Length);
   }
-  // Read only: a non-const access would copy lines shared with the source or with another
-  // thread's diagram.
-  const QStringList& lines = lines_;
-  if (Op.Line < 0 || Op.Line >= lines.size() || Op.Column < 0) return {};
-  const QString& line = lines[Op.Line];
+  if (Op.Line < 0 || Op.Line >= lines_.size() || Op.Column < 0) return {};
+  const QStringView line = lines_[Op.Line];
   if (Op.Column >= line.size()) return {};
-  return QStringView(line).mid(Op.Column, std::min<qsizetype>(Op.Length, line.size() - Op.Column));
+  return line.mid(Op.Column, std::min<qsizetype>(Op.Length, line.size() - Op.Column));
 }
 
 void TOffBitmap::CollectOpsIn(int32_t Y0, int32_t Y1, std::vector<uint32_t>& Hits) const {

@@ -136,10 +136,10 @@ class TOffBitmap {
   // ops. A painted diagram so goes on whole, and the next paint starts afresh.
   void MoveDisplayListTo(TOffBitmap& Target);
   // Text ops read their characters from Lines from now on; each paint hands over the
-  // source's. Copies of a QStringList share the characters, so a diagram handed to another
+  // source's. Copies of the lines share the characters, so a diagram handed to another
   // thread takes its lines along, untouched by what happens to the source meanwhile.
-  void ReadLinesFrom(const QStringList& Lines);
-  const QStringList& Lines() const { return lines_; }
+  void ReadLinesFrom(const tSourceLines& Lines);
+  const tSourceLines& Lines() const { return lines_; }
   void Add(const tCanvasOp& Op);
   int32_t StoreString(const QString& Text);
 
@@ -169,7 +169,7 @@ class TOffBitmap {
   int32_t width_ = 0, height_ = 0;
   std::vector<tCanvasOp> ops_;
   std::vector<QString> strings_;
-  QStringList lines_;  // the lines text ops refer to
+  tSourceLines lines_;  // the lines text ops refer to
   // bands_[b] lists, in recording order, the ops whose rows meet [b, b + 1) * BandHeight.
   std::vector<std::vector<uint32_t>> bands_;
   size_t usedBands_ = 0;

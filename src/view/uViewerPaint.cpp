@@ -87,8 +87,8 @@ static void DrawOutputLine(int32_t Line, int32_t From, int32_t Pos, int32_t N, i
 
 // From the lines the ops refer to: reading them never copies the list they share.
 static QStringView SourceLine(int32_t ze) {
-  const QStringList& lines = OffBitmap.Lines();
-  return ze >= 0 && ze < lines.size() ? QStringView(lines[ze]) : QStringView();
+  const tSourceLines& lines = OffBitmap.Lines();
+  return ze >= 0 && ze < lines.size() ? lines[ze] : QStringView();
 }
 
 static int32_t NonBlank1(int32_t ze) {

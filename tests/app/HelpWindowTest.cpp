@@ -212,9 +212,10 @@ TEST(Usage, OnlyTheOneParameterHelpAsksForIt) {
 TEST(ShippedManual, LiesBesideTheProgramAndHasItsChapter) {
   const QString path = QFileInfo(QStringLiteral(KORVO_EXE)).absolutePath() + "/KorvoHelp.txt";
   ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
-  const QStringList lines = ReadSourceLines(path);
+  const QStringList lines = ReadSourceLines(path).toStringList();
   EXPECT_GT(FindChapterLine(lines), 0);
-  EXPECT_EQ(lines, ReadSourceLines(TestKit::SourcePath(QStringLiteral("doc/KorvoHelp.txt"))));
+  const QString shipped = TestKit::SourcePath(QStringLiteral("doc/KorvoHelp.txt"));
+  EXPECT_EQ(lines, ReadSourceLines(shipped).toStringList());
 }
 
 }  // namespace

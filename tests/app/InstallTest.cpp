@@ -72,9 +72,10 @@ void Install::TheInstalledViewerFindsItsManual() {
   const QString exeDir = QFileInfo(QFileInfo(Path("bin/korvo")).canonicalFilePath()).path();
   const QString manual = exeDir + QStringLiteral("/KorvoHelp.txt");
   ASSERT_TRUE(QFileInfo(manual).isFile());
-  const QStringList lines = ReadSourceLines(manual);
+  const QStringList lines = ReadSourceLines(manual).toStringList();
   EXPECT_GT(FindChapterLine(lines), 0);
-  EXPECT_EQ(lines, ReadSourceLines(TestKit::SourcePath(QStringLiteral("doc/KorvoHelp.txt"))));
+  const QString shipped = TestKit::SourcePath(QStringLiteral("doc/KorvoHelp.txt"));
+  EXPECT_EQ(lines, ReadSourceLines(shipped).toStringList());
 }
 
 void Install::TheProgramsRunThroughTheirLinks() {
@@ -97,7 +98,7 @@ void Install::TheDesktopEntryIsValidAndOpensSources() {
   QString out, err;
   EXPECT_EQ(TestKit::RunProgram(QStringLiteral("desktop-file-validate"), {entry}, &out, &err), 0);
   EXPECT_EQ(out + err, QString());  // not even a hint
-  const QStringList lines = ReadSourceLines(entry);
+  const QStringList lines = ReadSourceLines(entry).toStringList();
   EXPECT_TRUE(lines.contains(QStringLiteral("Exec=korvo %f")));
   EXPECT_TRUE(lines.contains(QStringLiteral("Icon=korvo")));
   const QString mime = lines.filter(QRegularExpression(QStringLiteral("^MimeType="))).value(0);

@@ -30,11 +30,11 @@ TEST(Canvas, TextOutIsOpaqueOnTheBrushAndMovesThePen) {
 
 TEST(Canvas, SourceTextRefersToTheLineAndSurvivesShorterLines) {
   TOffBitmap B;
-  B.ReadLinesFrom(QStringList{QStringLiteral("  x := 1;")});
+  B.ReadLinesFrom(tSourceLines(QStringList{QStringLiteral("  x := 1;")}));
   B.Canvas.TextOutSource(0, 0, 0, 2, 6);
   EXPECT_EQ(B.OpText(B.Ops()[0]), QStringLiteral("x := 1"));
   EXPECT_EQ(B.Ops()[0].Box.Right, 66);
-  B.ReadLinesFrom(QStringList{QStringLiteral("ab")});
+  B.ReadLinesFrom(tSourceLines(QStringList{QStringLiteral("ab")}));
   EXPECT_TRUE(B.OpText(B.Ops()[0]).isEmpty());
 }
 

@@ -1,0 +1,104 @@
+// Reading a source into lines: encodings, line breaks, and files larger than one read.
+#include "TestKit.h"
+
+#include "model/uSourceText.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString FileWith(const QTemporaryDir& Dir, const QString& Name, const QByteArray& Bytes) {
+  const QString path = Dir.filePath(Name);
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size());
+  return path;
+}
+
+TEST(SourceText, DecodesAndSplitsBytesIntoLines) {
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    QStringList Lines;
+  } cases[] = {
+      {"nothing is no line", "", {}},
+      {"a final break adds no line", "a\n", {u"a"_qs}},
+      {"CR LF, CR and LF each end a line", "a\r\nb\rc\n\nd", {"a", "b", "c", "", "d"}},
+      {"LF CR is two breaks", "\n\r", {"", ""}},
+      {"CR CR LF is two breaks", "\r\r\n", {"", ""}},
+      {"a NUL is a character", QByteArray("a\0b", 3), {QString(u"a\0b"_qs)}},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" "x\xC3\xA4\n", {u"xä"_qs}},
+      {"a mark alone is no line", "\xEF\xBB\xBF", {}},
+      {"four-byte UTF-8 takes two columns", "\xF0\x9D\x84\x9E=\xE2\x82\xAC", {u"𝄞=€"_qs}},
+      {"a mark opening a line is dropped, elsewhere kept",
+       "\xEF\xBB\xBF\xEF\xBB\xBF" "a\r\xEF\xBB\xBF\n\xEF\xBB\xBF" "b\xEF\xBB\xBF",
+       {u"a"_qs, u""_qs, u"b\uFEFF"_qs}},
+      {"invalid UTF-8 makes the whole text Windows-1252", "\xC3\xA4\r\nGr\xF6\xDF" "e \x80\x81",
+       {u"Ã¤"_qs, u"Größe €\u0081"_qs}},
+      {"an overlong form is no UTF-8", "\xC0\x80", {u"À€"_qs}},
+      {"an encoded surrogate is no UTF-8", "\xED\xA0\x80", {u"í\u00A0€"_qs}},
+      {"a sequence cut off at the end is no UTF-8", "ab\xE2\x82", {u"abâ‚"_qs}},
+      {"the mark is not read as Windows-1252", "\xEF\xBB\xBF" "a\x80", {u"a€"_qs}},
+      {"UTF-16 LE", QByteArray("\xFF\xFE" "a\0\r\0\n\0\xAC\x20", 10), {u"a"_qs, u"€"_qs}},
+      {"UTF-16 BE", QByteArray("\xFE\xFF\0a\0\r\0b", 8), {u"a"_qs, u"b"_qs}},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(SplitSourceLines(c.Bytes).toStringList(), c.Lines);
+    EXPECT_EQ(ReadSourceLines(FileWith(dir, QStringLiteral("f.pas"), c.Bytes)).toStringList(),
+              c.Lines);
+  }
+}
+
+// Files of several reads with the characters and breaks at every offset from a read's end.
+TEST(SourceText, FilesLongerThanOneReadKeepEveryCharacterAndBreak) {
+  const QByteArray period = "a\xC3\xA4\r\n\xF0\x9D\x84\x9E\xE2\x82\xAC\rb\n;";  // 17 bytes
+  QTemporaryDir dir;
+  for (int shift = 0; shift < period.size(); ++shift) {
+    SCOPED_TRACE(shift);
+    QByteArray bytes(shift, 'x');
+    while (bytes.size() < 300 * 1024) bytes += period;
+    const QStringList expected =
+        QString::fromUtf8(bytes).replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n').split(u'\n');
+    const tSourceLines lines = ReadSourceLines(FileWith(dir, QStringLiteral("long.pas"), bytes));
+    ASSERT_EQ(lines.toStringList(), expected);
+  }
+}
+
+TEST(SourceText, UTF16FilesLongerThanOneReadKeepEveryLine) {
+  const QString text = QStringLiteral("x := \u20AC;\r\n").repeated(20000);
+  const QByteArray bytes = "\xFF\xFE" + QStringEncoder(QStringConverter::Utf16LE).encode(text);
+  QTemporaryDir dir;
+  const tSourceLines lines = ReadSourceLines(FileWith(dir, QStringLiteral("wide.pas"), bytes));
+  ASSERT_EQ(lines.size(), 20000);
+  for (const QStringView line : lines) ASSERT_EQ(line, u"x := €;");
+}
+
+TEST(SourceText, AnInvalidByteAfterTheFirstReadMakesTheWholeFileWindows1252) {
+  QByteArray bytes = "\xC3\xA4\n";
+  while (bytes.size() < 600 * 1024) bytes += "x := 1;\n";
+  bytes += "\xFF";
+  QTemporaryDir dir;
+  const tSourceLines lines = ReadSourceLines(FileWith(dir, QStringLiteral("late.pas"), bytes));
+  ASSERT_GT(lines.size(), 2);
+  EXPECT_EQ(lines[0], u"Ã¤");
+  EXPECT_EQ(lines[lines.size() - 1], u"ÿ");
+}
+
+TEST(SourceText, NoFileIsFileNotFound) {
+  QTemporaryDir dir;
+  for (const QString& path : {dir.filePath(QStringLiteral("missing.pas")), dir.path()}) {
+    try {
+      ReadSourceLines(path);
+      ADD_FAILURE() << path.toStdString();
+    } catch (const EFatal& e) {
+      EXPECT_EQ(e.Index, errFileNotFound);
+    }
+  }
+}
+
+}  // namespace
