@@ -8,11 +8,6 @@ tScanState ScanState;
 
 static int32_t LineCount() { return int32_t(SourceDoc.Lines.size()); }
 
-void SetContent(int32_t ze, uint8_t Bits) {
-  if (ze >= 0 && size_t(ze) < SourceDoc.LineInfo.size())
-    SourceDoc.LineInfo[size_t(ze)].Content |= Bits;
-}
-
 static void EnterLine(int32_t ze) {
   const QString& line = SourceDoc.Lines[ze];
   ScanState.LineData = line.constData();
@@ -25,8 +20,7 @@ static bool IsBlankLine(const QString& line) {
   return true;
 }
 
-void SetArt(tTextArt Art, const tSourcePos& Pos) {
-  if (Art == ScanState.CurArt) return;
+void ScanDetail::OpenRun(tTextArt Art, const tSourcePos& Pos) {
   ScanState.CurArt = Art;
   const size_t len = TextRuns.size();
   if (size_t(TextRunCount) + 3 >= len) {
@@ -141,18 +135,6 @@ void StepBack() {
   } else {
     S.HoldNext = true;
   }
-}
-
-bool MatchKeyword(const char* Kw, int32_t len) {
-  if (!TakeKeyword<true>(Kw, len)) return false;
-  ScanState.StmPending = false;
-  return true;
-}
-
-void MarkCode() {
-  Builder.StmFound = true;
-  SetContent(ScanState.CharPos.ze, ContentStatement);
-  SetArt(artStatement, ScanState.CharPos);
 }
 
 QChar PrevChar() {
