@@ -172,11 +172,13 @@ template <bool AnyCase>
 inline bool KeywordAt(const char* Kw, int32_t Len) {
   const tScanState& S = ScanState;
   if (AtEot() || S.CharPos.sp + Len > S.LineLen) return false;
+  // The word's end first: most words are of another length, which one character tells.
+  if (S.CharPos.sp + Len < S.LineLen && IsIdentChar(S.LineData[S.CharPos.sp + Len])) return false;
   for (int32_t i = 1; i < Len; ++i) {
     const QChar c = S.LineData[S.CharPos.sp + i];
     if ((AnyCase ? LowerChar(c) : c.unicode()) != char16_t(Kw[i])) return false;
   }
-  return S.CharPos.sp + Len == S.LineLen || !IsIdentChar(S.LineData[S.CharPos.sp + Len]);
+  return true;
 }
 }  // namespace ScanDetail
 

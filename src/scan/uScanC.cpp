@@ -5,8 +5,6 @@
 // a function is recognised by a parenthesis that a brace follows before any ';'.
 #include "scan/uScan.h"
 
-#include <cstring>
-
 namespace {
 
 // The parser's state, valid during one parse; each parse starts with a fresh one.
@@ -44,8 +42,9 @@ bool IsCaseLabel(const pBlockInfo B) { return B->Typ == btCaseSel || B->Typ == b
 // ---- Token reader --------------------------------------------------------------------
 
 // C's recogniser: TakeKeyword as written; a keyword is no statement text.
-bool MatchKeywordC(const char* Kw) {
-  if (!TakeKeyword<false>(Kw, int32_t(std::strlen(Kw)))) return false;
+template <size_t N>
+bool MatchKeywordC(const char (&Kw)[N]) {
+  if (!TakeKeyword<false>(Kw, int32_t(N - 1))) return false;
   CState.CodeToken = false;
   return true;
 }
@@ -164,8 +163,9 @@ bool BraceBeforeSemicolon() {
   return true;
 }
 
-bool TypeKeyword(const char* Kw) {
-  if (!KeywordMatchesAsWritten(Kw, int32_t(std::strlen(Kw)))) return false;
+template <size_t N>
+bool TypeKeyword(const char (&Kw)[N]) {
+  if (!KeywordMatchesAsWritten(Kw, int32_t(N - 1))) return false;
   SkipTypeBody();
   return true;
 }

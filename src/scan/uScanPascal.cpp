@@ -272,7 +272,10 @@ void EndOfStatementBlock() {
   }
 }
 
-bool Kw(const char* k) { return MatchKeyword(k); }
+template <size_t N>
+bool Kw(const char (&k)[N]) {
+  return MatchKeyword(k, int32_t(N - 1));
+}
 
 // The keyword's kind, after which a statement may begin: a matched keyword's action.
 bool StatementsFollow(tBlockTyp Typ) {
@@ -369,7 +372,7 @@ bool ObjectWord() {
   // Only a type declaration makes these words keywords; elsewhere they are names.
   const char* objc = ObjcTypeWord();
   if (!objc || PrevChar() != u'=') return false;
-  Kw(objc);
+  MatchKeyword(objc);
   ObjcTypeRule();
   return true;
 }
