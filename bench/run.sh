@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Release build of the benchmarks, then: the benchmark programs (core, and the window on the
-# offscreen platform), the whole batch run `korvo FILE -b` on a generated 20 MB unit,
-# `korvo-cli export` of a view about 150,000 pixels tall to PNG and to BMP, and
-# `korvo-cli export --all` of a unit of 90 views on all cores and on two, each with its wall
-# time and peak memory, and the resident memory of the viewer's window with no source.
+# offscreen platform), the whole batch run `korvo FILE -b` on generated 20 MB Pascal and C
+# sources beside `wc -w` of each, `korvo-cli export` of a view about 150,000 pixels tall to
+# PNG and to BMP, and `korvo-cli export --all` of a unit of 90 views on all cores and on two,
+# each with its wall time and peak memory, and the resident memory of the viewer's window
+# with no source.
 # KORVO_BEFORE_CLI=PATH also times that korvo-cli (an earlier build) on the 90 views and
 # checks that both wrote the same pixels.
 set -euo pipefail
@@ -16,11 +17,16 @@ build/release/bench/korvo_bench "$@"
 QT_QPA_PLATFORM=offscreen build/release/bench/korvo_bench_window "$@"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-src=$work/Generated.pas
-build/release/bench/korvo_gensource "$src" 20
-size=$(stat -c %s "$src")
-/usr/bin/time -f "korvo -b: %e s wall, %M KB peak" build/release/src/app/korvo "$src" -b
-echo "source: $((size / 1024)) KB"
+# The batch run on each language's generated 20 MB source, beside `wc -w` of the same file in
+# the same run: the reading floor that the batch run is measured against.
+for lang in pas c; do
+  src=$work/Generated.$lang
+  build/release/bench/korvo_gensource $([ $lang = c ] && echo --c) "$src" 20
+  /usr/bin/time -f "wc -w Generated.$lang: %e s wall, %M KB peak" wc -w "$src" >/dev/null
+  /usr/bin/time -f "korvo Generated.$lang -b: %e s wall, %M KB peak" \
+    build/release/src/app/korvo "$src" -b
+  echo "source Generated.$lang: $(($(stat -c %s "$src") / 1024)) KB"
+done
 tall=$work/Tall.pas
 build/release/bench/korvo_gensource --tall 428 "$tall"
 for format in png bmp; do

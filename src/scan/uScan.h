@@ -14,6 +14,7 @@
 #include "model/uBlock.h"
 #include "model/uGlobalData.h"
 
+#include <array>
 #include <string>
 
 // ---- Scanner state, valid during one parse -------------------------------------------
@@ -36,6 +37,48 @@ struct tScanState {
 };
 extern tScanState ScanState;
 
+// ---- Character classes: one table look-up for ASCII, Unicode's classes beyond it -------
+
+enum tCharClass : uint8_t { ccIdent = 1, ccDigit = 2, ccBlank = 4, ccLetter = 8, ccHexDigit = 16 };
+
+namespace ScanDetail {
+constexpr std::array<uint8_t, 128> MakeAsciiClasses() {
+  std::array<uint8_t, 128> t{};
+  for (int c = 0; c < 128; ++c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    const bool hex = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    t[size_t(c)] = uint8_t((letter || digit || c == '_' ? ccIdent : 0) | (digit ? ccDigit : 0) |
+                           (c == ' ' || c == '\t' ? ccBlank : 0) | (letter ? ccLetter : 0) |
+                           (hex ? ccHexDigit : 0));
+  }
+  return t;
+}
+inline constexpr std::array<uint8_t, 128> AsciiClasses = MakeAsciiClasses();
+}  // namespace ScanDetail
+
+// The character is ASCII and of one of Classes.
+inline bool IsAsciiOf(QChar c, uint8_t Classes) {
+  const char16_t u = c.unicode();
+  return u < 128 && (ScanDetail::AsciiClasses[u] & Classes);
+}
+// Identifier characters beyond ASCII follow Unicode's letter and digit classes.
+inline bool IsIdentChar(QChar c) {
+  const char16_t u = c.unicode();
+  return u < 128 ? ScanDetail::AsciiClasses[u] & ccIdent : c.isLetterOrNumber();
+}
+inline bool IsAsciiLetter(QChar c) { return IsAsciiOf(c, ccLetter); }
+inline bool IsBlank(QChar c) { return IsAsciiOf(c, ccBlank); }  // a blank or a tab
+inline bool IsDecimalDigit(QChar c) { return IsAsciiOf(c, ccDigit); }
+// The platform's lower case; ASCII, the common case, without the table look-up.
+inline char16_t LowerChar(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 128) return IsAsciiLetter(c) ? char16_t(u | 0x20) : u;
+  return c.toLower().unicode();
+}
+
+// ---- The character walk --------------------------------------------------------------
+
 namespace ScanDetail {
 void NextCharSlow();
 }  // namespace ScanDetail
@@ -46,6 +89,12 @@ inline bool AtEolBlank() {
          ScanState.CharPos.ze < SourceDoc.Lines.size();
 }
 inline bool AtEot() { return ScanState.CurChar == EotMark; }
+
+// The position of the current character, copied field by field: the walk has just stored
+// the column alone, and a load of the whole position would wait for that store to land.
+inline tSourcePos ScanPosition() {
+  return tSourcePos{ScanState.CharPos.ze, ScanState.CharPos.sp};
+}
 
 void InitScan(const QString& Name);
 void NextLine();
@@ -58,6 +107,25 @@ inline void NextChar() {
     return;
   }
   ScanDetail::NextCharSlow();
+}
+
+// while (Skip(CurChar)) NextChar(), walking inside a line on local pointers. Skip must
+// reject EotMark, where NextChar stands still.
+template <typename Skip>
+inline void NextCharWhile(Skip&& skip) {
+  tScanState& S = ScanState;
+  while (skip(S.CurChar)) {
+    const int32_t last = S.LineLen - 1;
+    if (S.HoldNext || S.CharPos.sp >= last) {
+      ScanDetail::NextCharSlow();  // a held step, the line's end, EolBlank
+      continue;
+    }
+    const QChar* const line = S.LineData;
+    int32_t sp = S.CharPos.sp + 1;
+    while (sp < last && skip(line[sp])) ++sp;
+    S.CharPos.sp = sp;
+    S.CurChar = line[sp];
+  }
 }
 
 bool NextIs(QChar C);
@@ -76,47 +144,41 @@ inline void SetColumn(int32_t sp) {
   S.CurChar = S.LineData[S.CharPos.sp];
 }
 
-// Pascal's recogniser: TakeKeyword in any letter case; a match also clears StmPending.
-bool MatchKeyword(const char* Kw, int32_t Len);
-inline bool MatchKeyword(const char* Kw) {
-  return MatchKeyword(Kw, int32_t(std::char_traits<char>::length(Kw)));
-}
+namespace ScanDetail {
+void OpenRun(tTextArt Art, const tSourcePos& Pos);
+}  // namespace ScanDetail
 
-void MarkCode();
-void SetArt(tTextArt Art, const tSourcePos& Pos);
-void SetContent(int32_t ze, uint8_t Bits);
+// Switches the kind of the open run at Pos; the same kind writes nothing.
+inline void SetArt(tTextArt Art, const tSourcePos& Pos) {
+  if (Art != ScanState.CurArt) ScanDetail::OpenRun(Art, Pos);
+}
+// Or-s Bits into the marks of line ze; a line outside the text (the end of the text lies
+// past the last line) takes none.
+inline void SetContent(int32_t ze, uint8_t Bits) {
+  if (ze >= 0 && size_t(ze) < SourceDoc.LineInfo.size())
+    SourceDoc.LineInfo[size_t(ze)].Content |= Bits;
+}
+inline void MarkCode() {
+  Builder.StmFound = true;
+  SetContent(ScanState.CharPos.ze, ContentStatement);
+  SetArt(artStatement, ScanPosition());
+}
 
 int32_t FindProcLine(const QString& Name);
 bool IsProcHeader(const QString& Line, qsizetype Limit);
-
-// Identifier characters beyond ASCII follow Unicode's letter and digit classes.
-inline bool IsIdentChar(QChar c) {
-  const char16_t u = c.unicode();
-  if (u < 128)
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
-  return c.isLetterOrNumber();
-}
-// The platform's lower case; ASCII, the common case, without the table look-up.
-inline char16_t LowerChar(QChar c) {
-  const char16_t u = c.unicode();
-  if (u < 128) return (u >= 'A' && u <= 'Z') ? char16_t(u | 0x20) : u;
-  return c.toLower().unicode();
-}
-inline bool IsAsciiLetter(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
 
 namespace ScanDetail {
 template <bool AnyCase>
 inline bool KeywordAt(const char* Kw, int32_t Len) {
   const tScanState& S = ScanState;
   if (AtEot() || S.CharPos.sp + Len > S.LineLen) return false;
+  // The word's end first: most words are of another length, which one character tells.
+  if (S.CharPos.sp + Len < S.LineLen && IsIdentChar(S.LineData[S.CharPos.sp + Len])) return false;
   for (int32_t i = 1; i < Len; ++i) {
     const QChar c = S.LineData[S.CharPos.sp + i];
     if ((AnyCase ? LowerChar(c) : c.unicode()) != char16_t(Kw[i])) return false;
   }
-  return S.CharPos.sp + Len == S.LineLen || !IsIdentChar(S.LineData[S.CharPos.sp + Len]);
+  return true;
 }
 }  // namespace ScanDetail
 
@@ -138,11 +200,21 @@ inline bool TakeKeyword(const char* Kw, int32_t Len) {
   tScanState& S = ScanState;
   S.InIdent = true;
   if (!ScanDetail::KeywordAt<AnyCase>(Kw, Len)) return false;
-  SetArt(artKeyword, S.CharPos);
+  SetArt(artKeyword, ScanPosition());
   S.CharPos.sp += Len - 1;
   S.CurChar = S.LineData[S.CharPos.sp];
   S.InIdent = false;
   return true;
+}
+
+// Pascal's recogniser: TakeKeyword in any letter case; a match also clears StmPending.
+inline bool MatchKeyword(const char* Kw, int32_t Len) {
+  if (!TakeKeyword<true>(Kw, Len)) return false;
+  ScanState.StmPending = false;
+  return true;
+}
+inline bool MatchKeyword(const char* Kw) {
+  return MatchKeyword(Kw, int32_t(std::char_traits<char>::length(Kw)));
 }
 
 // The source character at ScanPos (the last character of the previous token); NUL when
@@ -156,6 +228,27 @@ QChar PrevChar();
 inline void NextCharInside(const char* What, const tSourcePos& Start) {
   NextChar();
   if (AtEot()) TextEndsInside(What, Start);
+}
+
+// do NextCharInside(What, Start) while (!Stop(CurChar)): moves onto the next character
+// that Stop accepts, across lines, walking inside a line on local pointers.
+template <typename Stop>
+inline void NextCharUntil(Stop&& stop, const char* What, const tSourcePos& Start) {
+  tScanState& S = ScanState;
+  for (;;) {
+    const int32_t last = S.LineLen - 1;
+    if (!S.HoldNext && S.CharPos.sp < last && S.CurChar != EotMark) {
+      const QChar* const line = S.LineData;
+      int32_t sp = S.CharPos.sp + 1;
+      while (sp < last && line[sp] != EotMark && !stop(line[sp])) ++sp;
+      S.CharPos.sp = sp;
+      S.CurChar = line[sp];
+    } else {
+      NextChar();  // a held step, the line's end
+    }
+    if (AtEot()) TextEndsInside(What, Start);
+    if (stop(S.CurChar)) return;
+  }
 }
 
 // The scanner/parser error for the current scan position, with the Reason the parser knew;

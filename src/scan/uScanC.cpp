@@ -5,8 +5,6 @@
 // a function is recognised by a parenthesis that a brace follows before any ';'.
 #include "scan/uScan.h"
 
-#include <cstring>
-
 namespace {
 
 // The parser's state, valid during one parse; each parse starts with a fresh one.
@@ -44,8 +42,9 @@ bool IsCaseLabel(const pBlockInfo B) { return B->Typ == btCaseSel || B->Typ == b
 // ---- Token reader --------------------------------------------------------------------
 
 // C's recogniser: TakeKeyword as written; a keyword is no statement text.
-bool MatchKeywordC(const char* Kw) {
-  if (!TakeKeyword<false>(Kw, int32_t(std::strlen(Kw)))) return false;
+template <size_t N>
+bool MatchKeywordC(const char (&Kw)[N]) {
+  if (!TakeKeyword<false>(Kw, int32_t(N - 1))) return false;
   CState.CodeToken = false;
   return true;
 }
@@ -71,15 +70,15 @@ void SkipIdent() {
 // moves).
 void SkipGroup(char16_t Open, char16_t Close, const char* What, tSourcePos Start) {
   for (int32_t depth = 1; depth > 0;) {
-    NextCharInside(What, Start);
-    if (ScanState.CurChar == Open) ++depth;
-    else if (ScanState.CurChar == Close) --depth;
+    NextCharUntil([Open, Close](QChar c) { return c == Open || c == Close; }, What, Start);
+    depth += ScanState.CurChar == Open ? 1 : -1;
   }
 }
 
 // type-body -> "{" members "}", read as one token.
 void SkipToEndOfBody() {
-  while (ScanState.CurChar != u'{') NextCharInside("type declaration", CState.TokPos);
+  if (ScanState.CurChar != u'{')
+    NextCharUntil([](QChar c) { return c == u'{'; }, "type declaration", CState.TokPos);
   SkipGroup(u'{', u'}', "type declaration", CState.TokPos);
 }
 
@@ -102,7 +101,7 @@ bool IsAttributeWord(QStringView Word) {
 void SkipTypeBody() {
   NextChar();
   for (;;) {
-    while (ScanState.CurChar == u' ' || ScanState.CurChar == u'\t') NextChar();
+    NextCharWhile(IsBlank);
     const QChar c = ScanState.CurChar;
     if (c == u'{' || (c == u':' && !NextIs(u':'))) {
       SkipToEndOfBody();
@@ -117,7 +116,7 @@ void SkipTypeBody() {
       const qsizetype length = ScanState.CharPos.sp - from + 1;
       const QStringView word = QStringView(SourceDoc.Lines[ze]).mid(from, length);
       NextChar();
-      while (ScanState.CurChar == u' ' || ScanState.CurChar == u'\t') NextChar();
+      NextCharWhile(IsBlank);
       if (IsAttributeWord(word) && ScanState.CurChar == u'(') SkipBalanced(u'(', u')');
     } else if (c == u'[' && NextIs(u'[')) {
       SkipBalanced(u'[', u']');
@@ -164,8 +163,9 @@ bool BraceBeforeSemicolon() {
   return true;
 }
 
-bool TypeKeyword(const char* Kw) {
-  if (!KeywordMatchesAsWritten(Kw, int32_t(std::strlen(Kw)))) return false;
+template <size_t N>
+bool TypeKeyword(const char (&Kw)[N]) {
+  if (!KeywordMatchesAsWritten(Kw, int32_t(N - 1))) return false;
   SkipTypeBody();
   return true;
 }
@@ -235,12 +235,11 @@ bool StartsItsLine() {
 void SkipLiteral(char16_t Quote) {
   const char* what = Quote == u'"' ? "string" : "character literal";
   for (;;) {
-    NextCharInside(what, CState.TokPos);
-    if (ScanState.CurChar == u'\\') {
+    NextCharUntil([Quote](QChar c) { return c == u'\\' || c == Quote; }, what, CState.TokPos);
+    if (ScanState.CurChar == u'\\')
       NextCharInside(what, CState.TokPos);
-    } else if (ScanState.CurChar == Quote && !SkipIfNext(Quote)) {
+    else if (!SkipIfNext(Quote))
       return;
-    }
   }
 }
 
@@ -248,8 +247,8 @@ void SkipLiteral(char16_t Quote) {
 void SkipBlockComment() {
   ScanState.InComment = true;
   NextChar();  // onto the opening star, which cannot also close the comment
-  do NextCharInside("comment", CState.TokPos);
-  while (!(ScanState.CurChar == u'*' && SkipIfNext(u'/')));
+  do NextCharUntil([](QChar c) { return c == u'*'; }, "comment", CState.TokPos);
+  while (!SkipIfNext(u'/'));
   ScanState.InComment = false;
 }
 
@@ -259,10 +258,6 @@ void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
   FoundTyp(btStm, Start.ze, Start.sp);
   Builder.ScanPos = Prev;
 }
-
-// Field by field: the scan has just stored the column alone, and reading the position back
-// as a whole would wait for that store to land.
-inline tSourcePos ScanPosition() { return tSourcePos{ScanState.CharPos.ze, ScanState.CharPos.sp}; }
 
 // comment           -> "//" { char } | "/*" { char } "*/"
 // preprocessor-line -> "#" { char } ["\" line-end preprocessor-line]
@@ -337,8 +332,8 @@ tBlockTyp GetToken() {
     if (!carry) Builder.ScanPos = ScanPosition();
     prev = ScanPosition();
     Builder.StmFound = true;
-    do NextChar();
-    while (ScanState.CurChar == u' ' || ScanState.CurChar == u'\t');
+    NextChar();
+    NextCharWhile(IsBlank);
     CState.CodeToken = true;
     if (!carry) start = ScanPosition();
     CState.TokPos = ScanPosition();
@@ -368,7 +363,7 @@ tBlockTyp GetToken() {
     result = Punctuation(c);
     if ((result == btBegin || result == btEnd) && carry && CState.InFunc) {
       CarriedCommentBlock(start, prev);
-      start = ScanState.CharPos;
+      start = ScanPosition();
     }
     break;
   }

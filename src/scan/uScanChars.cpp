@@ -8,11 +8,6 @@ tScanState ScanState;
 
 static int32_t LineCount() { return int32_t(SourceDoc.Lines.size()); }
 
-void SetContent(int32_t ze, uint8_t Bits) {
-  if (ze >= 0 && size_t(ze) < SourceDoc.LineInfo.size())
-    SourceDoc.LineInfo[size_t(ze)].Content |= Bits;
-}
-
 static void EnterLine(int32_t ze) {
   const QStringView line = SourceDoc.Lines[ze];
   ScanState.LineData = line.constData();
@@ -25,8 +20,7 @@ static bool IsBlankLine(QStringView line) {
   return true;
 }
 
-void SetArt(tTextArt Art, const tSourcePos& Pos) {
-  if (Art == ScanState.CurArt) return;
+void ScanDetail::OpenRun(tTextArt Art, const tSourcePos& Pos) {
   ScanState.CurArt = Art;
   // Two free records stay behind the open one for a search mark. The list grows into its
   // capacity (which grows geometrically) a few pages at a time, so what the runs touch
@@ -137,18 +131,6 @@ void StepBack() {
   } else {
     S.HoldNext = true;
   }
-}
-
-bool MatchKeyword(const char* Kw, int32_t len) {
-  if (!TakeKeyword<true>(Kw, len)) return false;
-  ScanState.StmPending = false;
-  return true;
-}
-
-void MarkCode() {
-  Builder.StmFound = true;
-  SetContent(ScanState.CharPos.ze, ContentStatement);
-  SetArt(artStatement, ScanState.CharPos);
 }
 
 QChar PrevChar() {

@@ -53,8 +53,6 @@ void OpenTypeBody() {
 // Changes the kind of the open run without switching CurArt.
 void OpenRunIsStatement() { TextRuns[size_t(TextRunCount)].Art = artStatement; }
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
-
 // Reads ahead in a line from column From without moving the scan; in the current line
 // unless another is given.
 class tLookAhead {
@@ -269,12 +267,15 @@ void EndOfStatementBlock() {
   PascalState.InBody = false;
   if (ScanState.Restricted && Builder.CurBlock->Typ == btMain) {
     SetColumn(int32_t(SourceDoc.Lines[ScanState.CharPos.ze].size()) - 1);
-    Builder.ScanPos = ScanState.CharPos;
+    Builder.ScanPos = ScanPosition();
     PascalState.Stopped = true;
   }
 }
 
-bool Kw(const char* k) { return MatchKeyword(k); }
+template <size_t N>
+bool Kw(const char (&k)[N]) {
+  return MatchKeyword(k, int32_t(N - 1));
+}
 
 // The keyword's kind, after which a statement may begin: a matched keyword's action.
 bool StatementsFollow(tBlockTyp Typ) {
@@ -371,7 +372,7 @@ bool ObjectWord() {
   // Only a type declaration makes these words keywords; elsewhere they are names.
   const char* objc = ObjcTypeWord();
   if (!objc || PrevChar() != u'=') return false;
-  Kw(objc);
+  MatchKeyword(objc);
   ObjcTypeRule();
   return true;
 }
@@ -492,7 +493,7 @@ void WordTail() {
     ScanState.StmPending = false;
   }
   if (restore) ScanState.CharPos.sp = col;
-  Builder.ScanPos = ScanState.CharPos;
+  Builder.ScanPos = ScanPosition();
   NextChar();
 }
 
@@ -500,7 +501,7 @@ void Word() {
   PascalState.SavedLast = Builder.LastBlock;
   PascalState.SavedPending = ScanState.StmPending;
   PascalState.SavedCol = ScanState.CharPos.sp;
-  PascalState.WordStart = ScanState.CharPos;
+  PascalState.WordStart = ScanPosition();
   const char16_t c = LowerChar(ScanState.CurChar);
   const bool matched = PascalState.InBody ? StatementKeyword(c) : DeclarationKeyword(c);
   if (!matched) ScanState.InIdent = true;
@@ -514,7 +515,7 @@ void CharTail() {
     ScanState.StmPending = false;
     FoundTyp(btDummy, PascalState.TokStart.ze, PascalState.TokStart.sp);
   }
-  Builder.ScanPos = ScanState.CharPos;
+  Builder.ScanPos = ScanPosition();
   NextChar();
 }
 
@@ -539,13 +540,12 @@ void BraceComment() {
   ScanState.InComment = true;
   SetArt(artComment, ScanState.CharPos);
   NoteModeDirective();
+  const bool nested = PascalState.NestedComments;
   int32_t depth = 1;
   do {
-    NextCharInside("brace comment", PascalState.TokStart);
-    if (ScanState.CurChar == u'}')
-      --depth;
-    else if (ScanState.CurChar == u'{' && PascalState.NestedComments)
-      ++depth;
+    NextCharUntil([nested](QChar c) { return c == u'}' || (nested && c == u'{'); },
+                  "brace comment", PascalState.TokStart);
+    depth += ScanState.CurChar == u'}' ? -1 : 1;
   } while (depth > 0);
   MarkCommentLines();
   ScanState.InComment = false;
@@ -555,8 +555,8 @@ void ParenStarComment() {
   ScanState.InComment = true;
   SetArt(artComment, ScanState.CharPos);
   NextChar();
-  do NextCharInside("(* comment", PascalState.TokStart);
-  while (!(ScanState.CurChar == u'*' && NextIs(u')')));
+  do NextCharUntil([](QChar c) { return c == u'*'; }, "(* comment", PascalState.TokStart);
+  while (!NextIs(u')'));
   MarkCommentLines();
   NextChar();
   ScanState.InComment = false;
@@ -583,15 +583,11 @@ void LineComment() {
   SetArt(artComment, ScanState.CharPos);
   SetColumn(int32_t(SourceDoc.Lines[ScanState.CharPos.ze].size()) - 1);
   SetContent(ScanState.CharPos.ze, ContentComment | ContentLineComment);
-  Builder.ScanPos = ScanState.CharPos;
+  Builder.ScanPos = ScanPosition();
   NextLine();
 }
 
-bool IsDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool IsHexDigit(QChar c) {
-  const char16_t l = LowerChar(c);
-  return IsDecimalDigit(c) || (l >= u'a' && l <= u'f');
-}
+bool IsHexDigit(QChar c) { return IsAsciiOf(c, ccHexDigit); }
 bool IsOctalDigit(QChar c) { return c >= u'0' && c <= u'7'; }
 bool IsBinaryDigit(QChar c) { return c == u'0' || c == u'1'; }
 
@@ -702,7 +698,7 @@ void IdentifierStart() {
     FoundTyp(btDummy, ScanState.CharPos.ze, ScanState.CharPos.sp);
     ScanState.StmPending = false;
   }
-  Builder.ScanPos = ScanState.CharPos;
+  Builder.ScanPos = ScanPosition();
   NextChar();
 }
 
@@ -726,7 +722,7 @@ void StringLiteral() {
 
 void Semicolon() {
   MarkCode();
-  Builder.ScanPos = ScanState.CharPos;
+  Builder.ScanPos = ScanPosition();
   if (PascalState.InBody) {
     PascalState.StmFollows = true;
     FoundTyp(btSemi, ScanState.CharPos.ze, ScanState.CharPos.sp);
@@ -752,11 +748,11 @@ void CharToken() {
     IdentifierStart();
     return;
   }
-  PascalState.TokStart = ScanState.CharPos;
+  PascalState.TokStart = ScanPosition();
   switch (ch.unicode()) {
     case u' ': case u'\t':
       NextChar();
-      while (ScanState.CurChar == u' ') NextChar();
+      NextCharWhile([](QChar c) { return c == u' '; });
       return;
     case u'0': case u'1': case u'2': case u'3': case u'4':
     case u'5': case u'6': case u'7': case u'8': case u'9':
@@ -808,14 +804,19 @@ void CharToken() {
   CharTail();
 }
 
+// The rest of an identifier or number from the current character: ScanPos onto its last
+// character, the scan onto the one after it (EolBlank at the line's end).
+void IdentifierRest() {
+  if (!IsIdentChar(ScanState.CurChar)) return;
+  NextCharWhile(IsIdentChar);
+  Builder.ScanPos = {ScanState.CharPos.ze, ScanState.CharPos.sp - 1};
+}
+
 void MainLoop() {
   while (!AtEot() && !PascalState.Stopped) {
     if (ScanState.InIdent) {
-      SetContent(ScanState.CharPos.ze, 1);
-      while (IsIdentChar(ScanState.CurChar)) {
-        Builder.ScanPos = ScanState.CharPos;
-        NextChar();
-      }
+      SetContent(ScanState.CharPos.ze, ContentStatement);
+      IdentifierRest();
       ScanState.InIdent = false;
       continue;
     }

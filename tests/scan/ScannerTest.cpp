@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // Makes Text the source and places the scan on its first character, as a parse starts.
@@ -162,6 +164,84 @@ TEST(NextChar, NeverMovesPastTheEndAndAFormFeedEndsTheText) {
   const QString dump = Parse(QStringLiteral("begin\n  a;\f b;\n  c;\nend"));
   EXPECT_EQ(dump.count(QStringLiteral("btStm")), 1) << dump.toStdString();
   EXPECT_EQ(dump.count(QStringLiteral("btEnd")), 0) << "the text after the form feed is not read";
+}
+
+// Where a walk over the characters ends: the scan's position and state, and whether the
+// text ended inside the construct.
+struct tWalkEnd {
+  tSourcePos Pos;
+  char16_t Char;
+  bool Held, InIdent, Threw;
+  bool operator==(const tWalkEnd&) const = default;
+};
+using tWalk = void (*)();
+
+// Runs Walk from column Column of the first line of Text; Held first steps back over the
+// line start (Column 0), so that the next step is held.
+tWalkEnd WalkFrom(const char* Text, int32_t Column, bool InIdent, bool Held, tWalk Walk) {
+  StartScan(QString::fromUtf8(Text));
+  SetColumn(Column);
+  ScanState.InIdent = InIdent;
+  if (Held) StepBack();
+  bool threw = false;
+  try {
+    Walk();
+  } catch (const EStructure&) {
+    threw = true;
+  }
+  return {ScanState.CharPos, ScanState.CurChar.unicode(), ScanState.HoldNext, ScanState.InIdent,
+          threw};
+}
+
+void StepOverBlanks() {
+  while (IsBlank(ScanState.CurChar)) NextChar();
+}
+void WalkOverBlanks() { NextCharWhile(IsBlank); }
+void StepOverIdent() {
+  while (IsIdentChar(ScanState.CurChar)) NextChar();
+}
+void WalkOverIdent() { NextCharWhile(IsIdentChar); }
+bool IsBrace(QChar c) { return c == u'}'; }
+void StepToBrace() {
+  do NextCharInside("comment", {0, 0});
+  while (!IsBrace(ScanState.CurChar));
+}
+void WalkToBrace() { NextCharUntil(IsBrace, "comment", {0, 0}); }
+
+TEST(NextCharWalks, EndWhereTheWalkOneCharacterAtATimeEnds) {
+  struct {
+    const char* Text;
+    int32_t Column;
+    bool InIdent, Held;
+  } const cases[] = {
+      {"a \t  b", 1, false, false},      {"a   \n  b", 1, false, false},
+      {"ab  ", 0, false, false},         {"abc\nd", 0, true, false},
+      {"abc\nd", 0, false, false},       {"ab\u00e4c d", 0, false, false},
+      {"abc", 2, false, false},          {"  \t x", 0, false, true},
+      {"ab c", 0, true, true},           {"x{ a\n\n  b } c", 1, false, false},
+      {"x{ a } }", 1, false, false},     {"{a}", 0, false, true},
+      {"x{ a\fb }", 1, false, false},    {"x{ a\n b", 1, false, false},
+      {"x}", 0, false, false},           {"x{}\n}", 1, true, false},
+  };
+  const struct {
+    const char* Name;
+    tWalk Steps, Walk;
+  } walks[] = {{"blanks", StepOverBlanks, WalkOverBlanks},
+               {"identifier", StepOverIdent, WalkOverIdent},
+               {"up to a brace", StepToBrace, WalkToBrace}};
+  for (const auto& w : walks) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(w.Name) + " in \"" + c.Text + "\" from " +
+                   std::to_string(c.Column));
+      const tWalkEnd stepped = WalkFrom(c.Text, c.Column, c.InIdent, c.Held, w.Steps);
+      const tWalkEnd walked = WalkFrom(c.Text, c.Column, c.InIdent, c.Held, w.Walk);
+      EXPECT_EQ(walked.Pos, stepped.Pos);
+      EXPECT_EQ(walked.Char, stepped.Char);
+      EXPECT_EQ(walked.Held, stepped.Held);
+      EXPECT_EQ(walked.InIdent, stepped.InIdent);
+      EXPECT_EQ(walked.Threw, stepped.Threw);
+    }
+  }
 }
 
 TEST(NextLine, BlankLinesSetStmPendingExceptInsideAnIfCondition) {
