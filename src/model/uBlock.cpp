@@ -1,6 +1,10 @@
 #include "model/uBlock.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <new>
+#include <unordered_map>
 
 namespace TBlock {
 namespace detail {
@@ -12,21 +16,30 @@ int32_t ChunkIdx = 0;
 
 using namespace detail;
 
+// Records of a chunk never move, so a record's address keys its view fields for its life.
+static std::unordered_map<const tBlockInfo*, tSubInfo> SubInfos;
+
 // Dynamically allocated chunks live until the program ends; they are reused by every parse.
 static struct ChunkOwner {
   ~ChunkOwner() {
-    for (size_t i = 1; i < Chunks.size(); ++i) delete Chunks[i];
+    for (size_t i = 1; i < Chunks.size(); ++i) std::free(Chunks[i]);
     Chunks.clear();
   }
 } chunkOwner;
 
-static void ZeroFill(tBlockInfo& b) { b = tBlockInfo{}; }
+// Zeroed by the allocator: fresh pages are not written until a record is, which is most of
+// a large parse's memory. The records are plain data, so the zero bytes are records.
+static tBlockListChunk* NewChunk() {
+  void* chunk = std::calloc(1, sizeof(tBlockListChunk));
+  if (!chunk) throw std::bad_alloc();
+  return static_cast<tBlockListChunk*>(chunk);
+}
 
+// A chunk entered again was zero-filled by the Clear before this tree, or never written.
 pBlockInfo NewBlock() {
   if (ChunkIdx == BlockListChunkSize - 1) {
     ++ChunkNr;
-    if (size_t(ChunkNr) >= Chunks.size()) Chunks.push_back(new tBlockListChunk{});
-    for (tBlockInfo& b : *Chunks[size_t(ChunkNr)]) ZeroFill(b);
+    if (size_t(ChunkNr) >= Chunks.size()) Chunks.push_back(NewChunk());
     ChunkIdx = 0;
   } else {
     ++ChunkIdx;
@@ -39,7 +52,7 @@ pBlockInfo NewBlock() {
 void FreeBlock(pBlockInfo B) {
   B->Typ = btFree;
   B->Level = 0;
-  B->SubInfo.Header.clear();
+  SubInfos.erase(B);
 }
 
 void NewTree() {
@@ -53,11 +66,12 @@ void NewTree() {
 }
 
 void Clear() {
-  // Zero-filling resets the header too, so releasing it is part of the same step.
-  ForEach([](pBlockInfo B) {
-    ZeroFill(*B);
-    return false;
-  });
+  const uint32_t used = Count();
+  for (uint32_t first = 0; first < used; first += BlockListChunkSize) {
+    tBlockListChunk& chunk = *Chunks[first / BlockListChunkSize];
+    std::fill_n(chunk.begin(), std::min<uint32_t>(used - first, BlockListChunkSize), tBlockInfo{});
+  }
+  SubInfos.clear();
 }
 
 uint32_t Count() {
@@ -163,3 +177,10 @@ void AddSubZeilen(pBlockInfo B, int32_t Delta) {
 }
 
 }  // namespace TBlock
+
+tSubInfo& SubInfo(pBlockInfo V) { return TBlock::SubInfos[V]; }
+
+const tSubInfo* FindSubInfo(const tBlockInfo* B) {
+  const auto it = TBlock::SubInfos.find(B);
+  return it == TBlock::SubInfos.end() ? nullptr : &it->second;
+}

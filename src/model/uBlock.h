@@ -2,7 +2,9 @@
 //
 // The store hands out records from chunks of 1024 that never move, numbered in creation
 // order (the number is what the side file remembers), and is cleared as a whole before
-// each parse. The walks take callables so that callers keep their state in closures.
+// each parse. Beside the records it keeps the view fields of the blocks that use them
+// (SubInfo), dropped with their block and with the tree. The walks take callables so that
+// callers keep their state in closures.
 //
 // The builder turns the stream of found kinds that a parser reports into the tree: it
 // decides which open blocks end, where the new block goes and how statements group.
@@ -102,6 +104,12 @@ void ForEach(Pred&& pred) {
 }
 
 }  // namespace TBlock
+
+// The view fields of V (scroll position, cursor, header), empty on first use. Freeing V or
+// clearing the store drops them; until then the reference stays valid.
+tSubInfo& SubInfo(pBlockInfo V);
+// The view fields of B if it has any, without making them: nil for most blocks.
+const tSubInfo* FindSubInfo(const tBlockInfo* B);
 
 // ---- Tree builder -------------------------------------------------------------------
 

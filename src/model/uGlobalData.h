@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 constexpr int32_t MaxInt = INT32_MAX;
@@ -99,14 +100,22 @@ struct tBlockInfo {
   int32_t SubZeilen;
   TRect Rect;
   int32_t ThenBreite;  // 0..100 percent, or a negated pixel width fixed by the user
-  // Placed here rather than beside Flags: with the two-byte Level it fills padding, and a
-  // record stays 128 bytes, two cache lines.
+  // Placed here rather than beside Flags, which the two-byte Level fills up to the first
+  // pointer: here it takes a byte of the tail padding.
   tBlockFlagSetRun FlagsRun;
-  struct {
-    int32_t ScrollPos;
-    tCursorBlock Cursor;
-    QString Header;
-  } SubInfo;
+};
+// Half a million records for a large unit: the store is most of a parse's memory, and the
+// fields only views need are kept beside it (tSubInfo). Plain data, so chunks can come
+// zeroed from the allocator and be cleared by filling.
+static_assert(sizeof(tBlockInfo) == 80);
+static_assert(std::is_trivially_copyable_v<tBlockInfo>);
+
+// What a view block keeps besides its record: where its view was scrolled, its cursor and
+// its header. The store holds one per block that uses it (SubInfo in uBlock).
+struct tSubInfo {
+  int32_t ScrollPos = 0;
+  tCursorBlock Cursor;
+  QString Header;
 };
 
 // The store's chunks: a record's number is its chunk's index times the size plus its index

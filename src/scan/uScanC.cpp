@@ -613,7 +613,7 @@ void ParseFunction() {
   Found(btProc);
   Builder.CurBlock->TxtStart = view->TxtStart;
   Builder.CurBlock->TxtEnde = view->TxtEnde;
-  view->SubInfo.Header = SourceDoc.Lines[CState.CandidateLine];
+  SubInfo(view).Header = SourceDoc.Lines[CState.CandidateLine];
   CState.FuncCandidate = nullptr;
   CState.InFunc = true;
   ParseCompound();

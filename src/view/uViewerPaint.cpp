@@ -157,7 +157,7 @@ static int32_t DrawHeaderBar(pBlockInfo V) {
   if (V->FlagsRun.has(flHighlight)) canvas.Brush.Color = HighlightColor;
   const QString& prefix = V->Typ == btSubViewFix ? HeaderPrefixFix : HeaderPrefixAuto;
   const int32_t chars = std::max(0, (Rt - L - TextInset) / ViewMetrics.CharWidth);
-  canvas.TextOut(L + TextInset, T + TextInset, (prefix + V->SubInfo.Header).left(chars));
+  canvas.TextOut(L + TextInset, T + TextInset, (prefix + SubInfo(V).Header).left(chars));
   canvas.Font.Color = ArtColors[artStatement];
   return bottom;
 }

@@ -33,7 +33,7 @@ static pBlockInfo* LinkTo(pBlockInfo B) {
 void Reset() {
   ViewState.Cursor = tCursorBlock{};
   ViewState.ActView = TBlock::BlockByNr(0);
-  if (ViewState.ActView) ViewState.ActView->SubInfo.Header = QStringLiteral("main");
+  if (ViewState.ActView) SubInfo(ViewState.ActView).Header = QStringLiteral("main");
 }
 
 void SubViewCreate(tCursorBlock& Range, tBlockTyp Typ) {
@@ -42,6 +42,8 @@ void SubViewCreate(tCursorBlock& Range, tBlockTyp Typ) {
   const uint32_t nr = V->Nr;
   *V = *Range.pStart;
   V->Nr = nr;
+  // The view takes over all of the first block's record, its view fields included.
+  if (const tSubInfo* first = FindSubInfo(Range.pStart)) SubInfo(V) = *first;
   *link = V;
   V->Typ = Typ;
   V->Next = Range.pEnde->Next;
@@ -98,23 +100,23 @@ bool UnwrapCursor(tCursorBlock& Range) {
 pBlockInfo ParentView() { return ViewState.ActView ? EnclosingView(ViewState.ActView) : nullptr; }
 
 void EnterView(pBlockInfo V, int32_t& ScrollPos) {
-  if (ViewState.ActView) ViewState.ActView->SubInfo.ScrollPos = ScrollPos;
+  if (ViewState.ActView) SubInfo(ViewState.ActView).ScrollPos = ScrollPos;
   ViewState.ActView = V;
-  ViewState.Cursor = V->SubInfo.Cursor;
-  ScrollPos = V->SubInfo.ScrollPos;
+  ViewState.Cursor = SubInfo(V).Cursor;
+  ScrollPos = SubInfo(V).ScrollPos;
 }
 
 void LeaveView(int32_t& ScrollPos) {
   pBlockInfo parent = ParentView();
   if (!parent) return;
   if (ViewState.ActView->Typ == btSubViewFix || ViewState.ActView->Typ == btMain) {
-    ViewState.ActView->SubInfo.Cursor = ViewState.Cursor;
-    UnwrapCursor(ViewState.ActView->SubInfo.Cursor);
-    ViewState.ActView->SubInfo.ScrollPos = ScrollPos;
+    SubInfo(ViewState.ActView).Cursor = ViewState.Cursor;
+    UnwrapCursor(SubInfo(ViewState.ActView).Cursor);
+    SubInfo(ViewState.ActView).ScrollPos = ScrollPos;
   }
   ViewState.Cursor = tCursorBlock{ViewState.ActView, ViewState.ActView};
   ViewState.ActView = parent;
-  ScrollPos = ViewState.ActView->SubInfo.ScrollPos;
+  ScrollPos = SubInfo(ViewState.ActView).ScrollPos;
 }
 
 void ResetVisible(pBlockInfo First) {

@@ -347,7 +347,7 @@ TEST_F(WindowKeys, MouseMap) {
          t.DoubleClick(t.B(5));
          EXPECT_EQ(ViewState.ActView, t.B(5));
        },
-       [](WindowKeys& t) { return t.B(5)->SubInfo.Cursor; }},
+       [](WindowKeys& t) { return SubInfo(t.B(5)).Cursor; }},
   };
   for (const MouseCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,7 +21,7 @@ TEST(BlockStore, FreshRecordIsZeroAndNumbersOpenChunks) {
   EXPECT_EQ(b->Typ, btNil);
   EXPECT_TRUE(b->Flags.empty());
   EXPECT_EQ(b->Next, nullptr);
-  EXPECT_TRUE(b->SubInfo.Header.isEmpty());
+  EXPECT_TRUE(SubInfo(b).Header.isEmpty());
   EXPECT_EQ(b->ThenBreite, 0);
   EXPECT_EQ(TBlock::BlockByNr(1024), b);
   EXPECT_EQ(TBlock::BlockByNr(1025), nullptr) << "never allocated";
@@ -31,14 +31,14 @@ TEST(BlockStore, ClearReusesChunksZeroFilled) {
   Allocate(3 * 1024);
   pBlockInfo second = TBlock::BlockByNr(1500);
   second->Typ = btSubViewFix;
-  second->SubInfo.Header = QStringLiteral("x");
+  SubInfo(second).Header = QStringLiteral("x");
   TBlock::Clear();
   TBlock::NewTree();
   EXPECT_EQ(TBlock::BlockByNr(0)->Typ, btMain);
   for (int i = 0; i < 1500; ++i) TBlock::NewBlock();
   EXPECT_EQ(TBlock::BlockByNr(1500), second) << "the chunk is reused, not reallocated";
   EXPECT_EQ(second->Typ, btNil);
-  EXPECT_TRUE(second->SubInfo.Header.isEmpty());
+  EXPECT_TRUE(SubInfo(second).Header.isEmpty());
 }
 
 TEST(BlockStore, ForEachVisitsEveryAllocatedRecordAndStops) {

@@ -176,7 +176,7 @@ TEST_F(ViewTest, ViewFileStemsNameTheSourceTheViewsAndReplaceUnsafeCharacters) {
   SourceDoc.Proc.clear();
   tCursorBlock range{BlockOf(btWhile), BlockOf(btWhile)};
   SubViewCreate(range, btSubViewFix);
-  range.pStart->SubInfo.Header = u"Init: a/b\t<c>"_qs;
+  SubInfo(range.pStart).Header = u"Init: a/b\t<c>"_qs;
   int32_t scroll = 0;
   EnterView(range.pStart, scroll);
   EXPECT_EQ(ViewFileStem(), u"Unit1.pas_1_10_Init_ a_b__c_"_qs);
