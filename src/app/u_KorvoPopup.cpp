@@ -77,7 +77,7 @@ void TfrmKorvo::pItmSubViewCreateClick() {
     const int32_t P = ScrollPos();
     TViewer::SubViewCreate(ViewState.Cursor, btSubViewFix);
     RefreshView();
-    if (P > ViewState.Cursor.pStart->Rect.Top) SetScrollPos(ViewState.Cursor.pStart->Rect.Top);
+    if (P > Rect(ViewState.Cursor.pStart).Top) SetScrollPos(Rect(ViewState.Cursor.pStart).Top);
   }
   SideFile.SubViewsChanged = true;
 }

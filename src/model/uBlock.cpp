@@ -12,6 +12,7 @@ static tBlockListChunk FirstChunk;
 std::vector<tBlockListChunk*> Chunks{&FirstChunk};
 int32_t ChunkNr = 0;
 int32_t ChunkIdx = 0;
+std::vector<tRectChunk*> RectChunks;
 }  // namespace detail
 
 using namespace detail;
@@ -19,27 +20,42 @@ using namespace detail;
 // Records of a chunk never move, so a record's address keys its view fields for its life.
 static std::unordered_map<const tBlockInfo*, tSubInfo> SubInfos;
 
-// Dynamically allocated chunks live until the program ends; they are reused by every parse.
+// Zeroed by the allocator: fresh pages are not written until a record is, which is most of
+// a large parse's memory. Records and rectangles are plain data, so zero bytes are values.
+template <typename Chunk>
+static Chunk* ZeroedChunk() {
+  void* chunk = std::calloc(1, sizeof(Chunk));
+  if (!chunk) throw std::bad_alloc();
+  return static_cast<Chunk*>(chunk);
+}
+
+static void FreeRectChunks() {
+  for (tRectChunk* chunk : RectChunks) std::free(chunk);
+  RectChunks.clear();
+}
+
+// Dynamically allocated record chunks live until the program ends; they are reused by every
+// parse. Rectangles are made again by the layout of each tree.
 static struct ChunkOwner {
   ~ChunkOwner() {
     for (size_t i = 1; i < Chunks.size(); ++i) std::free(Chunks[i]);
     Chunks.clear();
+    FreeRectChunks();
   }
 } chunkOwner;
 
-// Zeroed by the allocator: fresh pages are not written until a record is, which is most of
-// a large parse's memory. The records are plain data, so the zero bytes are records.
-static tBlockListChunk* NewChunk() {
-  void* chunk = std::calloc(1, sizeof(tBlockListChunk));
-  if (!chunk) throw std::bad_alloc();
-  return static_cast<tBlockListChunk*>(chunk);
+TRect& detail::NewRect(const tBlockInfo* B) {
+  const uint32_t c = B->Nr / BlockListChunkSize;
+  if (c >= RectChunks.size()) RectChunks.resize(c + 1);
+  if (!RectChunks[c]) RectChunks[c] = ZeroedChunk<tRectChunk>();
+  return (*RectChunks[c])[B->Nr % BlockListChunkSize];
 }
 
 // A chunk entered again was zero-filled by the Clear before this tree, or never written.
 pBlockInfo NewBlock() {
   if (ChunkIdx == BlockListChunkSize - 1) {
     ++ChunkNr;
-    if (size_t(ChunkNr) >= Chunks.size()) Chunks.push_back(NewChunk());
+    if (size_t(ChunkNr) >= Chunks.size()) Chunks.push_back(ZeroedChunk<tBlockListChunk>());
     ChunkIdx = 0;
   } else {
     ++ChunkIdx;
@@ -72,6 +88,7 @@ void Clear() {
     std::fill_n(chunk.begin(), std::min<uint32_t>(used - first, BlockListChunkSize), tBlockInfo{});
   }
   SubInfos.clear();
+  FreeRectChunks();
 }
 
 uint32_t Count() {

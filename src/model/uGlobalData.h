@@ -98,16 +98,16 @@ struct tBlockInfo {
   tSourcePos TxtEnde;  // inclusive
   int32_t TxtZeilen;
   int32_t SubZeilen;
-  TRect Rect;
   int32_t ThenBreite;  // 0..100 percent, or a negated pixel width fixed by the user
   // Placed here rather than beside Flags, which the two-byte Level fills up to the first
   // pointer: here it takes a byte of the tail padding.
   tBlockFlagSetRun FlagsRun;
 };
-// Half a million records for a large unit: the store is most of a parse's memory, and the
-// fields only views need are kept beside it (tSubInfo). Plain data, so chunks can come
-// zeroed from the allocator and be cleared by filling.
-static_assert(sizeof(tBlockInfo) == 80);
+// Half a million records for a large unit: the store is most of a parse's memory. What only
+// views need (tSubInfo) and the layout's rectangle, which a parse never writes, are kept
+// beside it (SubInfo and Rect in uBlock), and a record is one cache line. Plain data, so
+// chunks can come zeroed from the allocator and be cleared by filling.
+static_assert(sizeof(tBlockInfo) == 64);
 static_assert(std::is_trivially_copyable_v<tBlockInfo>);
 
 // What a view block keeps besides its record: where its view was scrolled, its cursor and

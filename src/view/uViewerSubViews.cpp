@@ -42,8 +42,9 @@ void SubViewCreate(tCursorBlock& Range, tBlockTyp Typ) {
   const uint32_t nr = V->Nr;
   *V = *Range.pStart;
   V->Nr = nr;
-  // The view takes over all of the first block's record, its view fields included.
+  // The view takes over all of the first block's record, its view fields and place included.
   if (const tSubInfo* first = FindSubInfo(Range.pStart)) SubInfo(V) = *first;
+  Rect(V) = Rect(Range.pStart);
   *link = V;
   V->Typ = Typ;
   V->Next = Range.pEnde->Next;
@@ -202,8 +203,8 @@ void ExtendTo(int32_t X, int32_t Y) {
 bool InCursor(int32_t X, int32_t Y) {
   const tCursorBlock& Cursor = ViewState.Cursor;
   if (!Cursor.pStart) return false;
-  const TRect& s = Cursor.pStart->Rect;
-  return s.Top < Y && Y < Cursor.pEnde->Rect.Bottom && s.Left < X && X < s.Right;
+  const TRect& s = Rect(Cursor.pStart);
+  return s.Top < Y && Y < Rect(Cursor.pEnde).Bottom && s.Left < X && X < s.Right;
 }
 
 }  // namespace TViewer

@@ -122,7 +122,7 @@ TEST_F(KorvoWindowTest, CreateEnterLeaveKeepScrollPositionsAndCaptions) {
   pBlockInfo view = ViewState.Cursor.pStart;
   ASSERT_EQ(view->Typ, btSubViewFix);
   EXPECT_TRUE(SideFile.SubViewsChanged);
-  EXPECT_EQ(Scroll()->value(), std::min(30, view->Rect.Top));  // its top in sight
+  EXPECT_EQ(Scroll()->value(), std::min(30, Rect(view).Top));  // its top in sight
 
   Scroll()->setValue(20);
   Key(Qt::Key_Return);

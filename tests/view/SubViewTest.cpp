@@ -159,7 +159,7 @@ TEST_F(ViewTest, SelectAtTakesBeginEndAndRepeatUntilPairsWhole) {
       {B(9), {B(2), B(9)}}, {B(4), {B(4), B(4)}},
   };
   for (const auto& c : cases) {
-    const TRect& r = c.Clicked->Rect;
+    const TRect& r = Rect(c.Clicked);
     SelectAt(r.Right - 5, r.Top + 2);
     EXPECT_EQ(ViewState.Cursor, c.Selected) << c.Clicked->Nr;
   }
@@ -170,16 +170,16 @@ TEST_F(ViewTest, SelectAtTakesBeginEndAndRepeatUntilPairsWhole) {
 TEST_F(ViewTest, ExtendToGrowsTheRangeAmongSiblingsOnly) {
   Load(PairsSource);
   Paint(900);
-  const auto click = [](pBlockInfo P) { return std::pair{P->Rect.Right - 5, P->Rect.Top + 2}; };
+  const auto click = [](pBlockInfo P) { return std::pair{Rect(P).Right - 5, Rect(P).Top + 2}; };
   auto [x5, y5] = click(B(5));
   SelectAt(x5, y5);  // repeat .. until
-  ExtendTo(20, B(7)->Rect.Top + 2);  // the inner begin's indentation strip
+  ExtendTo(20, Rect(B(7)).Top + 2);  // the inner begin's indentation strip
   EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(3), B(6)}));
   auto [x4, y4] = click(B(4));
   ExtendTo(x4, y4);  // inside the repeat: another parent
   EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(3), B(6)}));
   EXPECT_TRUE(InCursor(x5, y5));
-  EXPECT_FALSE(InCursor(B(3)->Rect.Left, y5));  // on the frame: strict
+  EXPECT_FALSE(InCursor(Rect(B(3)).Left, y5));  // on the frame: strict
 }
 
 }  // namespace
