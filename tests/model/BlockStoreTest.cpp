@@ -41,6 +41,29 @@ TEST(BlockStore, ClearReusesChunksZeroFilled) {
   EXPECT_TRUE(SubInfo(second).Header.isEmpty());
 }
 
+TEST(BlockStore, ViewFieldsAndPlacesGoWithTheirBlockAndTheTree) {
+  Allocate(3 * 1024);
+  pBlockInfo view = TBlock::BlockByNr(7), other = TBlock::BlockByNr(2100);
+  EXPECT_EQ(FindSubInfo(view), nullptr) << "no block starts with view fields";
+  EXPECT_EQ(Rect(other), TRect{}) << "nor with a place";
+  SubInfo(view) = tSubInfo{12, {other, other}, QStringLiteral("v")};
+  SubInfo(other).Header = QStringLiteral("o");
+  Rect(other) = TRect{1, 2, 3, 4};
+  ASSERT_NE(FindSubInfo(view), nullptr);
+  EXPECT_EQ(FindSubInfo(view)->ScrollPos, 12);
+  EXPECT_EQ(FindSubInfo(TBlock::BlockByNr(8)), nullptr) << "only the block written to has them";
+
+  TBlock::FreeBlock(view);
+  EXPECT_EQ(FindSubInfo(view), nullptr);
+  EXPECT_EQ(SubInfo(other).Header, u"o") << "freeing one block leaves the others";
+  EXPECT_EQ(Rect(other), (TRect{1, 2, 3, 4}));
+
+  Allocate(3 * 1024);
+  ASSERT_EQ(TBlock::BlockByNr(2100), other);
+  EXPECT_EQ(FindSubInfo(other), nullptr) << "a new tree starts without view fields";
+  EXPECT_EQ(Rect(other), TRect{});
+}
+
 TEST(BlockStore, ForEachVisitsEveryAllocatedRecordAndStops) {
   Allocate(2000);
   TBlock::FreeBlock(TBlock::BlockByNr(5));
@@ -164,6 +187,18 @@ TEST(BlockStore, CheckTreeReportsLinkedFreedBlocks) {
   CheckTree();
   ASSERT_FALSE(capture.Messages.isEmpty());
   EXPECT_EQ(capture.Messages[0], QStringLiteral("CheckSubTree-Error 4"));
+}
+
+TEST(BlockStore, CheckTreeReportsAViewCursorOnAFreedBlock) {
+  TestKit::SetSource(QStringLiteral("program P;\nbegin\n  a;\n\n  b;\nend.\n"));
+  ASSERT_FALSE(TestKit::ParseToDump().startsWith(u"error"));
+  pBlockInfo holder = TBlock::BlockByNr(2);
+  pBlockInfo freed = TBlock::NewBlock();  // in no chain: only the cursor leads to it
+  TBlock::FreeBlock(freed);
+  SubInfo(holder).Cursor = tCursorBlock{freed, freed};
+  TestKit::MessageCapture capture;
+  CheckTree();
+  EXPECT_EQ(capture.Messages, QStringList{QStringLiteral("CheckSubTree-Error 2")});
 }
 
 TEST(BlockStore, TypNamesFollowTheEnumeration) {
