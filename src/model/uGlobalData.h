@@ -105,7 +105,7 @@ struct tBlockInfo {
 };
 // Half a million records for a large unit: the store is most of a parse's memory. What only
 // views need (tSubInfo) and the layout's rectangle, which a parse never writes, are kept
-// beside it (SubInfo and Rect in uBlock), and a record is one cache line. Plain data, so
+// beside it (SubInfo and Rect in uBlock), and a record takes 64 bytes. Plain data, so
 // chunks can come zeroed from the allocator and be cleared by filling.
 static_assert(sizeof(tBlockInfo) == 64);
 static_assert(std::is_trivially_copyable_v<tBlockInfo>);

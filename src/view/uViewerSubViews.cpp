@@ -103,17 +103,19 @@ pBlockInfo ParentView() { return ViewState.ActView ? EnclosingView(ViewState.Act
 void EnterView(pBlockInfo V, int32_t& ScrollPos) {
   if (ViewState.ActView) SubInfo(ViewState.ActView).ScrollPos = ScrollPos;
   ViewState.ActView = V;
-  ViewState.Cursor = SubInfo(V).Cursor;
-  ScrollPos = SubInfo(V).ScrollPos;
+  const tSubInfo& entered = SubInfo(V);
+  ViewState.Cursor = entered.Cursor;
+  ScrollPos = entered.ScrollPos;
 }
 
 void LeaveView(int32_t& ScrollPos) {
   pBlockInfo parent = ParentView();
   if (!parent) return;
   if (ViewState.ActView->Typ == btSubViewFix || ViewState.ActView->Typ == btMain) {
-    SubInfo(ViewState.ActView).Cursor = ViewState.Cursor;
-    UnwrapCursor(SubInfo(ViewState.ActView).Cursor);
-    SubInfo(ViewState.ActView).ScrollPos = ScrollPos;
+    tSubInfo& left = SubInfo(ViewState.ActView);
+    left.Cursor = ViewState.Cursor;
+    UnwrapCursor(left.Cursor);
+    left.ScrollPos = ScrollPos;
   }
   ViewState.Cursor = tCursorBlock{ViewState.ActView, ViewState.ActView};
   ViewState.ActView = parent;
