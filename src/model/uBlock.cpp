@@ -68,7 +68,8 @@ pBlockInfo NewBlock() {
 void FreeBlock(pBlockInfo B) {
   B->Typ = btFree;
   B->Level = 0;
-  SubInfos.erase(B);
+  if (B->HasSubInfo) SubInfos.erase(B);
+  B->HasSubInfo = false;
 }
 
 void NewTree() {
@@ -195,9 +196,13 @@ void AddSubZeilen(pBlockInfo B, int32_t Delta) {
 
 }  // namespace TBlock
 
-tSubInfo& SubInfo(pBlockInfo V) { return TBlock::SubInfos[V]; }
+tSubInfo& SubInfo(pBlockInfo V) {
+  V->HasSubInfo = true;
+  return TBlock::SubInfos[V];
+}
 
 const tSubInfo* FindSubInfo(const tBlockInfo* B) {
+  if (!B->HasSubInfo) return nullptr;
   const auto it = TBlock::SubInfos.find(B);
   return it == TBlock::SubInfos.end() ? nullptr : &it->second;
 }
