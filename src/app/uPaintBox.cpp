@@ -1,6 +1,7 @@
 #include "app/uPaintBox.h"
 
 #include "app/u_Korvo.h"
+#include "model/uBlock.h"
 #include "render/Replay.h"
 #include "view/uViewer.h"
 
@@ -86,9 +87,9 @@ void TPaintBox::PaintBoxPaint(QPainter& Painter, const QRect& Exposed) {
     Painter.restore();
   }
   if (!ViewState.Cursor.pStart) return;
-  const TRect& s = ViewState.Cursor.pStart->Rect;
+  const TRect& s = Rect(ViewState.Cursor.pStart);
   const QRect frame(QPoint(s.Left + 1, s.Top - P + 1),
-                    QPoint(s.Right - 1 - 1, ViewState.Cursor.pEnde->Rect.Bottom - P - 1 - 1));
+                    QPoint(s.Right - 1 - 1, Rect(ViewState.Cursor.pEnde).Bottom - P - 1 - 1));
   FrameRect(Painter, frame, ToQColor(CursorColor));
 }
 

@@ -64,7 +64,7 @@ static QByteArray SideFileRecords() {
     pBlockInfo last = V->Sub ? ParseBlockAtEdge(TBlock::LastSub(V), TBlock::LastSub) : nullptr;
     if (!first || !last) return false;
     bytes += QByteArray::number(first->Nr) + "\r\n" + QByteArray::number(last->Nr) + "\r\n" +
-             HeaderLine(V->SubInfo.Header) + "\r\n";
+             HeaderLine(SubInfo(V).Header) + "\r\n";
     return false;
   });
   return bytes;
@@ -152,7 +152,7 @@ static void RestoreSubView(uint32_t A, uint32_t B, const QString& Header) {
   tCursorBlock range;
   if (!SiblingRange(first, second, range)) return;
   TViewer::SubViewCreate(range, btSubViewFix);
-  range.pStart->SubInfo.Header = Header;
+  SubInfo(range.pStart).Header = Header;
 }
 
 bool LoadSubViewFile(const QString& SourceFolder) {

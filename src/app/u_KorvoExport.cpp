@@ -4,6 +4,7 @@
 // cursor frame is the paint box's alone, so no picture carries it.
 #include "app/u_Korvo.h"
 
+#include "model/uBlock.h"
 #include "render/ExportPicture.h"
 #include "render/ExportViews.h"
 #include "view/uViewer.h"
@@ -57,7 +58,7 @@ static int32_t LineStart(int32_t Line, int32_t BlockColumn) {
 // gives its header. Lines are joined by "\n", as text pasted here expects.
 QString TfrmKorvo::GetBlockText() const {
   const pBlockInfo X = ViewState.Cursor.pStart;
-  if (IsSubViewTyp(X->Typ)) return X->SubInfo.Header;
+  if (IsSubViewTyp(X->Typ)) return SubInfo(X).Header;
   const int32_t zs = X->TxtStart.ze, ss = X->TxtStart.sp, ze = X->TxtEnde.ze, se = X->TxtEnde.sp;
   if (X->TxtZeilen == 1) return LinePiece(zs, ss, se).toString();
   QString text = LinePiece(zs, ss, MaxInt).toString();

@@ -172,7 +172,7 @@ void TfrmKorvo::stepThenColumn(int32_t Direction) {
   if (S->ThenBreite < 0)
     S->ThenBreite -= Direction * W;
   else
-    S->ThenBreite = -((S->Sub->Rect.Right - S->Sub->Rect.Left) + Direction * W);
+    S->ThenBreite = -((Rect(S->Sub).Right - Rect(S->Sub).Left) + Direction * W);
   RefreshView();
 }
 

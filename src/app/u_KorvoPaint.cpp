@@ -4,6 +4,7 @@
 #include "app/u_Korvo.h"
 
 #include "app/uPaintBox.h"
+#include "model/uBlock.h"
 #include "view/uViewer.h"
 
 #include <QFrame>
@@ -60,8 +61,8 @@ void TfrmKorvo::FormResize() {
 }
 
 void TfrmKorvo::ScrollToBlock(pBlockInfo Block) {
-  const int32_t top = Block->Rect.Top;
+  const int32_t top = Rect(Block).Top;
   // The head of a compound block ends where its first child begins.
-  const int32_t bottom = Block->Sub ? Block->Sub->Rect.Top : Block->Rect.Bottom;
+  const int32_t bottom = Block->Sub ? Rect(Block->Sub).Top : Rect(Block).Bottom;
   if (top < ScrollPos() || bottom > PaintBox->height() + ScrollPos()) SetScrollPos(top - 30);
 }

@@ -47,7 +47,7 @@ void TfrmKorvo::showPopup(QPoint At) {
 }
 
 void TfrmKorvo::showViewCaption() {
-  setWindowTitle(SourceDoc.Caption + QStringLiteral("  ->  ") + ViewState.ActView->SubInfo.Header);
+  setWindowTitle(SourceDoc.Caption + QStringLiteral("  ->  ") + SubInfo(ViewState.ActView).Header);
 }
 
 // Automatic views inside Range give their content to the view about to be made.
@@ -77,7 +77,7 @@ void TfrmKorvo::pItmSubViewCreateClick() {
     const int32_t P = ScrollPos();
     TViewer::SubViewCreate(ViewState.Cursor, btSubViewFix);
     RefreshView();
-    if (P > ViewState.Cursor.pStart->Rect.Top) SetScrollPos(ViewState.Cursor.pStart->Rect.Top);
+    if (P > Rect(ViewState.Cursor.pStart).Top) SetScrollPos(Rect(ViewState.Cursor.pStart).Top);
   }
   SideFile.SubViewsChanged = true;
 }
@@ -127,16 +127,16 @@ void TfrmKorvo::pItmSubViewSetHeaderClick() {
   pBlockInfo S = ViewState.Cursor.pStart;
   if (S && IsSubViewTyp(S->Typ)) {
     const QString answer = dialogs_->InputBox(QStringLiteral("Set header for selected SubView"),
-                                              QString(), S->SubInfo.Header);
-    if (answer == S->SubInfo.Header) return;
-    S->SubInfo.Header = answer;
+                                              QString(), SubInfo(S).Header);
+    if (answer == SubInfo(S).Header) return;
+    SubInfo(S).Header = answer;
     RefreshView();
     if (!S->Flags.has(fl_AutoSubFix)) SideFile.SubViewsChanged = true;
   } else {
     const QString answer = dialogs_->InputBox(QStringLiteral("Set header for actual SubView"),
-                                              QString(), ViewState.ActView->SubInfo.Header);
-    if (answer == ViewState.ActView->SubInfo.Header) return;
-    ViewState.ActView->SubInfo.Header = answer;
+                                              QString(), SubInfo(ViewState.ActView).Header);
+    if (answer == SubInfo(ViewState.ActView).Header) return;
+    SubInfo(ViewState.ActView).Header = answer;
     showViewCaption();
     if (!ViewState.ActView->Flags.has(fl_AutoSubFix)) SideFile.SubViewsChanged = true;
   }

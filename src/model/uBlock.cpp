@@ -1,6 +1,10 @@
 #include "model/uBlock.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <new>
+#include <unordered_map>
 
 namespace TBlock {
 namespace detail {
@@ -8,25 +12,50 @@ static tBlockListChunk FirstChunk;
 std::vector<tBlockListChunk*> Chunks{&FirstChunk};
 int32_t ChunkNr = 0;
 int32_t ChunkIdx = 0;
+std::vector<tRectChunk*> RectChunks;
 }  // namespace detail
 
 using namespace detail;
 
-// Dynamically allocated chunks live until the program ends; they are reused by every parse.
+// Records of a chunk never move, so a record's address keys its view fields for its life.
+static std::unordered_map<const tBlockInfo*, tSubInfo> SubInfos;
+
+// Zeroed by the allocator: fresh pages are not written until a record is, which is most of
+// a large parse's memory. Records and rectangles are plain data, so zero bytes are values.
+template <typename Chunk>
+static Chunk* ZeroedChunk() {
+  void* chunk = std::calloc(1, sizeof(Chunk));
+  if (!chunk) throw std::bad_alloc();
+  return static_cast<Chunk*>(chunk);
+}
+
+static void FreeRectChunks() {
+  for (tRectChunk* chunk : RectChunks) std::free(chunk);
+  RectChunks.clear();
+}
+
+// Dynamically allocated record chunks live until the program ends; they are reused by every
+// parse. Rectangles are made again by the layout of each tree.
 static struct ChunkOwner {
   ~ChunkOwner() {
-    for (size_t i = 1; i < Chunks.size(); ++i) delete Chunks[i];
+    for (size_t i = 1; i < Chunks.size(); ++i) std::free(Chunks[i]);
     Chunks.clear();
+    FreeRectChunks();
   }
 } chunkOwner;
 
-static void ZeroFill(tBlockInfo& b) { b = tBlockInfo{}; }
+TRect& detail::NewRect(const tBlockInfo* B) {
+  const uint32_t c = B->Nr / BlockListChunkSize;
+  if (c >= RectChunks.size()) RectChunks.resize(c + 1);
+  if (!RectChunks[c]) RectChunks[c] = ZeroedChunk<tRectChunk>();
+  return (*RectChunks[c])[B->Nr % BlockListChunkSize];
+}
 
+// A chunk entered again was zero-filled by the Clear before this tree, or never written.
 pBlockInfo NewBlock() {
   if (ChunkIdx == BlockListChunkSize - 1) {
     ++ChunkNr;
-    if (size_t(ChunkNr) >= Chunks.size()) Chunks.push_back(new tBlockListChunk{});
-    for (tBlockInfo& b : *Chunks[size_t(ChunkNr)]) ZeroFill(b);
+    if (size_t(ChunkNr) >= Chunks.size()) Chunks.push_back(ZeroedChunk<tBlockListChunk>());
     ChunkIdx = 0;
   } else {
     ++ChunkIdx;
@@ -39,7 +68,8 @@ pBlockInfo NewBlock() {
 void FreeBlock(pBlockInfo B) {
   B->Typ = btFree;
   B->Level = 0;
-  B->SubInfo.Header.clear();
+  if (B->HasSubInfo) SubInfos.erase(B);
+  B->HasSubInfo = false;
 }
 
 void NewTree() {
@@ -53,11 +83,13 @@ void NewTree() {
 }
 
 void Clear() {
-  // Zero-filling resets the header too, so releasing it is part of the same step.
-  ForEach([](pBlockInfo B) {
-    ZeroFill(*B);
-    return false;
-  });
+  const uint32_t used = Count();
+  for (uint32_t first = 0; first < used; first += BlockListChunkSize) {
+    tBlockListChunk& chunk = *Chunks[first / BlockListChunkSize];
+    std::fill_n(chunk.begin(), std::min<uint32_t>(used - first, BlockListChunkSize), tBlockInfo{});
+  }
+  SubInfos.clear();
+  FreeRectChunks();
 }
 
 uint32_t Count() {
@@ -163,3 +195,14 @@ void AddSubZeilen(pBlockInfo B, int32_t Delta) {
 }
 
 }  // namespace TBlock
+
+tSubInfo& SubInfo(pBlockInfo V) {
+  V->HasSubInfo = true;
+  return TBlock::SubInfos[V];
+}
+
+const tSubInfo* FindSubInfo(const tBlockInfo* B) {
+  if (!B->HasSubInfo) return nullptr;
+  const auto it = TBlock::SubInfos.find(B);
+  return it == TBlock::SubInfos.end() ? nullptr : &it->second;
+}

@@ -2,7 +2,10 @@
 //
 // The store hands out records from chunks of 1024 that never move, numbered in creation
 // order (the number is what the side file remembers), and is cleared as a whole before
-// each parse. The walks take callables so that callers keep their state in closures.
+// each parse. Beside the records it keeps the view fields of the blocks that use them
+// (SubInfo), dropped with their block and with the tree, and the layout's rectangles (Rect)
+// in chunks of their own, made when the layout first reaches a chunk's blocks. The walks
+// take callables so that callers keep their state in closures.
 //
 // The builder turns the stream of found kinds that a parser reports into the tree: it
 // decides which open blocks end, where the new block goes and how statements group.
@@ -83,11 +86,14 @@ pBlockInfo SearchBlockByTextPos(const tSourcePos& Pos);
 int32_t CalcSubZeilen(pBlockInfo First);
 void AddSubZeilen(pBlockInfo B, int32_t Delta);
 
-// Store internals that the templates above need.
+// Store internals that the templates and accessors here need.
 namespace detail {
 extern std::vector<tBlockListChunk*> Chunks;
 extern int32_t ChunkNr;
 extern int32_t ChunkIdx;
+using tRectChunk = std::array<TRect, BlockListChunkSize>;
+extern std::vector<tRectChunk*> RectChunks;  // by chunk number; nil where no block has one
+TRect& NewRect(const tBlockInfo* B);
 }  // namespace detail
 
 template <typename Pred>
@@ -102,6 +108,22 @@ void ForEach(Pred&& pred) {
 }
 
 }  // namespace TBlock
+
+// The view fields of V (scroll position, cursor, header), empty on first use. Freeing V or
+// clearing the store drops them; until then the reference stays valid.
+tSubInfo& SubInfo(pBlockInfo V);
+// The view fields of B if it has any, without making them: nil for most blocks.
+const tSubInfo* FindSubInfo(const tBlockInfo* B);
+
+// Where the layout last placed B (zero before it did), until the store is cleared. B is a
+// record of the store: the rectangle belongs to its number.
+inline TRect& Rect(const tBlockInfo* B) {
+  using namespace TBlock::detail;
+  const uint32_t c = B->Nr / BlockListChunkSize;
+  if (c < RectChunks.size() && RectChunks[c]) [[likely]]
+    return (*RectChunks[c])[B->Nr % BlockListChunkSize];
+  return NewRect(B);
+}
 
 // ---- Tree builder -------------------------------------------------------------------
 

@@ -3,9 +3,10 @@
 #include "model/uBlock.h"
 
 static bool IsDefect(pBlockInfo B) {
-  return B->Typ == btFree || (B->Prev && B->Prev->Typ == btFree) ||
-         (B->SubInfo.Cursor.pStart && B->SubInfo.Cursor.pStart->Typ == btFree) ||
-         (B->SubInfo.Cursor.pEnde && B->SubInfo.Cursor.pEnde->Typ == btFree);
+  if (B->Typ == btFree || (B->Prev && B->Prev->Typ == btFree)) return true;
+  const tSubInfo* S = FindSubInfo(B);
+  return S && ((S->Cursor.pStart && S->Cursor.pStart->Typ == btFree) ||
+               (S->Cursor.pEnde && S->Cursor.pEnde->Typ == btFree));
 }
 
 // Reports every defect below the chain too; only those of the chain itself count for the

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 constexpr int32_t MaxInt = INT32_MAX;
@@ -99,16 +100,27 @@ struct tBlockInfo {
   tSourcePos TxtEnde;  // inclusive
   int32_t TxtZeilen;
   int32_t SubZeilen;
-  TRect Rect;
   int32_t ThenBreite;  // 0..100 percent, or a negated pixel width fixed by the user
-  // Placed here rather than beside Flags: with the two-byte Level it fills padding, and a
-  // record stays 128 bytes, two cache lines.
+  // Placed here rather than beside Flags, which the two-byte Level fills up to the first
+  // pointer: here it takes a byte of the tail padding.
   tBlockFlagSetRun FlagsRun;
-  struct {
-    int32_t ScrollPos;
-    tCursorBlock Cursor;
-    QString Header;
-  } SubInfo;
+  // Kept by the store: whether it holds view fields for the block (SubInfo in uBlock), so
+  // that walks over all blocks look up only those that have them.
+  bool HasSubInfo;
+};
+// Half a million records for a large unit: the store is most of a parse's memory. What only
+// views need (tSubInfo) and the layout's rectangle, which a parse never writes, are kept
+// beside it (SubInfo and Rect in uBlock), and a record takes 64 bytes. Plain data, so
+// chunks can come zeroed from the allocator and be cleared by filling.
+static_assert(sizeof(tBlockInfo) == 64);
+static_assert(std::is_trivially_copyable_v<tBlockInfo>);
+
+// What a view block keeps besides its record: where its view was scrolled, its cursor and
+// its header. The store holds one per block that uses it (SubInfo in uBlock).
+struct tSubInfo {
+  int32_t ScrollPos = 0;
+  tCursorBlock Cursor;
+  QString Header;
 };
 
 // The store's chunks: a record's number is its chunk's index times the size plus its index

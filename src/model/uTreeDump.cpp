@@ -23,7 +23,7 @@ QString DumpTree(pBlockInfo Root) {
            u'-' + PosText(B->TxtEnde) + u' ' + QString::number(B->TxtZeilen) + u'/' +
            QString::number(B->SubZeilen);
     if (!B->Flags.empty()) out += QStringLiteral(" [") + FlagNames(B->Flags) + u']';
-    if (IsSubViewTyp(B->Typ)) out += QStringLiteral(" \"") + B->SubInfo.Header + u'"';
+    if (IsSubViewTyp(B->Typ)) out += QStringLiteral(" \"") + SubInfo(B).Header + u'"';
     out += u'\n';
   });
   return out;

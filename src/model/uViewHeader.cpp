@@ -1,5 +1,7 @@
 #include "model/uViewHeader.h"
 
+#include "model/uBlock.h"
+
 static constexpr qsizetype MaxGatheredHead = 4096;
 
 static QStringView LineAt(int32_t ze) {
@@ -34,5 +36,5 @@ void SetViewHeader(pBlockInfo V) {
     S.truncate(std::max(0, keep));
     while (!S.isEmpty() && S.back() == u' ') S.chop(1);
   }
-  V->SubInfo.Header = S;
+  SubInfo(V).Header = S;
 }

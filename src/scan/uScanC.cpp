@@ -608,7 +608,7 @@ void ParseFunction() {
   Found(btProc);
   Builder.CurBlock->TxtStart = view->TxtStart;
   Builder.CurBlock->TxtEnde = view->TxtEnde;
-  view->SubInfo.Header = SourceDoc.Lines[CState.CandidateLine].toString();
+  SubInfo(view).Header = SourceDoc.Lines[CState.CandidateLine].toString();
   CState.FuncCandidate = nullptr;
   CState.InFunc = true;
   ParseCompound();

@@ -236,7 +236,7 @@ void DeclOnly() {
   Builder.CurBlock->Typ = btFree;
   if (Builder.CurBlock->Prev && Builder.CurBlock->Prev->Typ == btSubViewFix) {
     Builder.CurBlock = Builder.CurBlock->Prev;
-    Builder.CurBlock->SubInfo.Header.clear();
+    SubInfo(Builder.CurBlock).Header.clear();
   }
   Builder.LastBlock = Builder.CurBlock;
   Builder.CurBlock->Typ = btDummy;

@@ -27,7 +27,7 @@ QString ViewFileStem() {
   const pBlockInfo V = ViewState.ActView;
   if (!V || V->Typ == btMain) return stem + QStringLiteral("_0_1_main");
   return stem + u'_' + NrOf(FirstContent(ParentView())) + u'_' + NrOf(FirstContent(V)) + u'_' +
-         FileNameSafe(V->SubInfo.Header);
+         FileNameSafe(SubInfo(V).Header);
 }
 
 // A temporary or automatic view that the user is in, or one around it. Painting an outer
@@ -53,7 +53,7 @@ void ForEachViewPainted(int32_t Width, const tViewVisitor& Visit) {
   pBlockInfo standing = current;      // the nearest view that no paint dissolves
   for (; standing && IsPassingView(standing) && standing->Sub; standing = EnclosingView(standing))
     entered.push_back({standing, {standing->Sub, TBlock::LastSub(standing)}, standing->Typ,
-                       standing->SubInfo.Header});
+                       SubInfo(standing).Header});
   // Painting makes automatic views with new numbers and frees those of the view it
   // repaints: walking only the records that exist now keeps the walk finite, and a view
   // freed on the way is passed over like any freed record.
@@ -70,7 +70,7 @@ void ForEachViewPainted(int32_t Width, const tViewVisitor& Visit) {
       if (e == entered.end() || !Rewrappable(e->Range)) continue;
       tCursorBlock range = e->Range;
       SubViewCreate(range, e->Typ);
-      range.pStart->SubInfo.Header = e->Header;
+      SubInfo(range.pStart).Header = e->Header;
       if (V == current) current = range.pStart;
       V = e->View = range.pStart;
     }

@@ -65,11 +65,11 @@ void PlaceBlock(pBlockInfo P, tChainPlace& Place) {
   } else if (inIf && P->Typ == btElse) {
     Place.Top = Place.ChainTop;
     Place.Left = Place.Right - 1;
-    Place.Right = P->Prev->Rect.Right;
+    Place.Right = Rect(P->Prev).Right;
   }
-  P->Rect.Left = Place.Left;
-  P->Rect.Top = Place.Top;
-  P->Rect.Right = Place.Right;
+  Rect(P).Left = Place.Left;
+  Rect(P).Top = Place.Top;
+  Rect(P).Right = Place.Right;
 }
 
 int32_t Indentation(pBlockInfo P) {
@@ -125,16 +125,16 @@ int32_t FindBreak(QStringView Rest, int32_t Chars) {
 
 static pBlockInfo SearchChain(pBlockInfo First, int32_t X, int32_t Y) {
   pBlockInfo P = First;
-  while (P && P->Rect.Bottom < Y) P = P->Next;
+  while (P && Rect(P).Bottom < Y) P = P->Next;
   if (!P) return nullptr;
-  if (!P->Sub || IsSubViewTyp(P->Typ) || P->Sub->Rect.Top >= Y || X <= P->Sub->Rect.Left)
+  if (!P->Sub || IsSubViewTyp(P->Typ) || Rect(P->Sub).Top >= Y || X <= Rect(P->Sub).Left)
     return P;
   pBlockInfo Then = P->Sub, Else = nullptr;
   if (P->Typ == btIf) TBlock::FindThenElse(Then, Else);
   if (P->Typ == btIf && Then && Else) {
-    if (X < Then->Rect.Right) {
+    if (X < Rect(Then).Right) {
       pBlockInfo found = SearchChain(Then, X, Y);
-      return found && found->Rect.Left > X ? nullptr : found;
+      return found && Rect(found).Left > X ? nullptr : found;
     }
     return SearchChain(Else, X, Y);
   }

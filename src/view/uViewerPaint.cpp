@@ -129,8 +129,8 @@ static int32_t DrawPiece(int32_t Line, int32_t From, int32_t To, int32_t Chars, 
 // below the text.
 static int32_t DrawBlockText(pBlockInfo P, int32_t T) {
   OffBitmap.Canvas.Brush.Color = P->FlagsRun.has(flHighlight) ? HighlightColor : BackColor;
-  const int32_t Chars = CharsPerLine(P->Rect.Right - P->Rect.Left);
-  const int32_t X = P->Rect.Left + TextInset;
+  const int32_t Chars = CharsPerLine(Rect(P).Right - Rect(P).Left);
+  const int32_t X = Rect(P).Left + TextInset;
   T += TextInset;
   const tSourcePos& s = P->TxtStart;
   if (P->TxtZeilen == 1) return DrawPiece(s.ze, s.sp, P->TxtEnde.sp, Chars, X, T);
@@ -149,7 +149,7 @@ static int32_t DrawBlockText(pBlockInfo P, int32_t T) {
 // The bar of view V across the top of its frame; returns the Y below it.
 static int32_t DrawHeaderBar(pBlockInfo V) {
   TCanvas& canvas = OffBitmap.Canvas;
-  const int32_t L = V->Rect.Left, T = V->Rect.Top, Rt = V->Rect.Right;
+  const int32_t L = Rect(V).Left, T = Rect(V).Top, Rt = Rect(V).Right;
   const int32_t bottom = T + TextInset + ViewMetrics.LineHeight;
   canvas.Brush.Color = HeaderColor;
   canvas.Font.Color = HeaderTextColor;
@@ -157,7 +157,7 @@ static int32_t DrawHeaderBar(pBlockInfo V) {
   if (V->FlagsRun.has(flHighlight)) canvas.Brush.Color = HighlightColor;
   const QString& prefix = V->Typ == btSubViewFix ? HeaderPrefixFix : HeaderPrefixAuto;
   const int32_t chars = std::max(0, (Rt - L - TextInset) / ViewMetrics.CharWidth);
-  canvas.TextOut(L + TextInset, T + TextInset, (prefix + V->SubInfo.Header).left(chars));
+  canvas.TextOut(L + TextInset, T + TextInset, (prefix + SubInfo(V).Header).left(chars));
   canvas.Font.Color = ArtColors[artStatement];
   return bottom;
 }
@@ -165,7 +165,7 @@ static int32_t DrawHeaderBar(pBlockInfo V) {
 static void DrawFrame(pBlockInfo P) {
   TCanvas& canvas = OffBitmap.Canvas;
   canvas.Brush.Color = P->Typ == btProc || P->Level == 1 ? ProcFrameColor : FrameColor;
-  canvas.FrameRect(P->Rect);
+  canvas.FrameRect(Rect(P));
 }
 
 // "then" or "else" over the top edge of column P, whose chain starts at ChainTop.
@@ -174,7 +174,7 @@ static void DrawLabel(pBlockInfo P, int32_t ChainTop) {
   canvas.Brush.Color = BackColor;
   canvas.Font.Color = LabelColor;
   canvas.Font.Height = ViewMetrics.LabelFontHeight;
-  canvas.TextOut(P->Rect.Left + 6, ChainTop + TextInset + ViewMetrics.LabelFontHeight / 2,
+  canvas.TextOut(Rect(P).Left + 6, ChainTop + TextInset + ViewMetrics.LabelFontHeight / 2,
                  ThenElseLabels[P->Typ == btElse ? 1 : 0]);
   canvas.Font.Color = ArtColors[artStatement];
   canvas.Font.Height = ViewMetrics.FontHeight;
@@ -191,14 +191,14 @@ static void DrawLine(tColor Color, int32_t X0, int32_t Y0, int32_t X1, int32_t Y
 // ends at Bottom: a taller then column's; beside a shorter one, that column's left border
 // goes on down along the else column.
 static int32_t JoinColumns(pBlockInfo Then, pBlockInfo Else, int32_t Bottom) {
-  if (Then->Rect.Bottom - 1 > Bottom) return Then->Rect.Bottom - 1;
-  DrawLine(FrameColor, Then->Rect.Left, Else->Rect.Top, Then->Rect.Left, Else->Rect.Bottom);
+  if (Rect(Then).Bottom - 1 > Bottom) return Rect(Then).Bottom - 1;
+  DrawLine(FrameColor, Rect(Then).Left, Rect(Else).Top, Rect(Then).Left, Rect(Else).Bottom);
   return Bottom;
 }
 
 // An until or end opens the indentation strip of the loop or block above it to its own.
 static void DrawIndentJoin(pBlockInfo P) {
-  DrawLine(BackColor, P->Rect.Left + 1, P->Rect.Top, P->Rect.Left + ChildIndent, P->Rect.Top);
+  DrawLine(BackColor, Rect(P).Left + 1, Rect(P).Top, Rect(P).Left + ChildIndent, Rect(P).Top);
   OffBitmap.Canvas.Pen.Color = FrameColor;
 }
 
@@ -235,13 +235,13 @@ int32_t PaintBlocks(pBlockInfo First, TRect R) {
     if (FoldsWhenNarrow(P, at.Right - at.Left)) P = FoldIntoAutomaticView(P);
 
     if (P->Typ == btElse && P->Prev->Typ == btIf && P->Prev->Flags.has(flEmptyElse)) {
-      at.Top = P->Rect.Top = at.Top + ColumnGap;
+      at.Top = Rect(P).Top = at.Top + ColumnGap;
     } else if (P->Typ == btSubViewFix || P->Typ == btSubViewAuto) {
       at.Top = DrawHeaderBar(P);
       Runs.RunSync = true;
     } else {
       if (P->Typ == btThen || P->Typ == btElse) {
-        at.Top = P->Rect.Top = at.Top + ColumnGap;
+        at.Top = Rect(P).Top = at.Top + ColumnGap;
         Runs.RunSync = true;
       } else if (P->TxtZeilen > 0) {
         at.Top = DrawBlockText(P, at.Top);
@@ -249,12 +249,12 @@ int32_t PaintBlocks(pBlockInfo First, TRect R) {
       if (DrawnWithoutKeyword(P)) Runs.RunSync = true;
       if (P->Sub) {
         at.Top += PaintBlocks(P->Sub, TRect{at.Left + Indentation(P), at.Top, at.Right, 0});
-        if (P->Typ == btIf && P->Sub->Flags.has(flEmptyThen)) P->Sub->Rect.Bottom = at.Top + 1;
+        if (P->Typ == btIf && P->Sub->Flags.has(flEmptyThen)) Rect(P->Sub).Bottom = at.Top + 1;
       }
     }
     // Neighbouring frames share their border line: the bottom line lies on the row of
     // the next block's top line.
-    P->Rect.Bottom = at.Top + 1;
+    Rect(P).Bottom = at.Top + 1;
     DrawFrame(P);
 
     if (P->Typ == btThen) LastThen = P;

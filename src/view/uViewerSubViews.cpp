@@ -33,7 +33,7 @@ static pBlockInfo* LinkTo(pBlockInfo B) {
 void Reset() {
   ViewState.Cursor = tCursorBlock{};
   ViewState.ActView = TBlock::BlockByNr(0);
-  if (ViewState.ActView) ViewState.ActView->SubInfo.Header = QStringLiteral("main");
+  if (ViewState.ActView) SubInfo(ViewState.ActView).Header = QStringLiteral("main");
 }
 
 void SubViewCreate(tCursorBlock& Range, tBlockTyp Typ) {
@@ -42,6 +42,9 @@ void SubViewCreate(tCursorBlock& Range, tBlockTyp Typ) {
   const uint32_t nr = V->Nr;
   *V = *Range.pStart;
   V->Nr = nr;
+  // The view takes over all of the first block's record, its view fields and place included.
+  if (const tSubInfo* first = FindSubInfo(Range.pStart)) SubInfo(V) = *first;
+  Rect(V) = Rect(Range.pStart);
   *link = V;
   V->Typ = Typ;
   V->Next = Range.pEnde->Next;
@@ -98,23 +101,25 @@ bool UnwrapCursor(tCursorBlock& Range) {
 pBlockInfo ParentView() { return ViewState.ActView ? EnclosingView(ViewState.ActView) : nullptr; }
 
 void EnterView(pBlockInfo V, int32_t& ScrollPos) {
-  if (ViewState.ActView) ViewState.ActView->SubInfo.ScrollPos = ScrollPos;
+  if (ViewState.ActView) SubInfo(ViewState.ActView).ScrollPos = ScrollPos;
   ViewState.ActView = V;
-  ViewState.Cursor = V->SubInfo.Cursor;
-  ScrollPos = V->SubInfo.ScrollPos;
+  const tSubInfo& entered = SubInfo(V);
+  ViewState.Cursor = entered.Cursor;
+  ScrollPos = entered.ScrollPos;
 }
 
 void LeaveView(int32_t& ScrollPos) {
   pBlockInfo parent = ParentView();
   if (!parent) return;
   if (ViewState.ActView->Typ == btSubViewFix || ViewState.ActView->Typ == btMain) {
-    ViewState.ActView->SubInfo.Cursor = ViewState.Cursor;
-    UnwrapCursor(ViewState.ActView->SubInfo.Cursor);
-    ViewState.ActView->SubInfo.ScrollPos = ScrollPos;
+    tSubInfo& left = SubInfo(ViewState.ActView);
+    left.Cursor = ViewState.Cursor;
+    UnwrapCursor(left.Cursor);
+    left.ScrollPos = ScrollPos;
   }
   ViewState.Cursor = tCursorBlock{ViewState.ActView, ViewState.ActView};
   ViewState.ActView = parent;
-  ScrollPos = ViewState.ActView->SubInfo.ScrollPos;
+  ScrollPos = SubInfo(ViewState.ActView).ScrollPos;
 }
 
 void ResetVisible(pBlockInfo First) {
@@ -200,8 +205,8 @@ void ExtendTo(int32_t X, int32_t Y) {
 bool InCursor(int32_t X, int32_t Y) {
   const tCursorBlock& Cursor = ViewState.Cursor;
   if (!Cursor.pStart) return false;
-  const TRect& s = Cursor.pStart->Rect;
-  return s.Top < Y && Y < Cursor.pEnde->Rect.Bottom && s.Left < X && X < s.Right;
+  const TRect& s = Rect(Cursor.pStart);
+  return s.Top < Y && Y < Rect(Cursor.pEnde).Bottom && s.Left < X && X < s.Right;
 }
 
 }  // namespace TViewer

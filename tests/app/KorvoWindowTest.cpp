@@ -132,7 +132,7 @@ void KorvoWindowTest::KeyUp(int K) {
 }
 
 QPoint KorvoWindowTest::PointOf(pBlockInfo Blk) const {
-  return QPoint((Blk->Rect.Left + Blk->Rect.Right) / 2, Blk->Rect.Top + 5 - Scroll()->value());
+  return QPoint((Rect(Blk).Left + Rect(Blk).Right) / 2, Rect(Blk).Top + 5 - Scroll()->value());
 }
 
 void KorvoWindowTest::Click(pBlockInfo Blk, Qt::KeyboardModifiers Modifiers,

@@ -141,9 +141,9 @@ TEST_F(WindowHighlight, PictureShowsTheColour) {
   auto count = [&](pBlockInfo Blk, tColor Color) {
     const QRgb want = ToQColor(Color).rgb();
     int n = 0;
-    const int top = Blk->Rect.Top - Scroll()->value();
+    const int top = Rect(Blk).Top - Scroll()->value();
     for (int y = std::max(0, top); y < std::min(shot.height(), top + ViewMetrics.LineHeight); ++y)
-      for (int x = Blk->Rect.Left; x < Blk->Rect.Right; ++x) n += shot.pixel(x, y) == want;
+      for (int x = Rect(Blk).Left; x < Rect(Blk).Right; ++x) n += shot.pixel(x, y) == want;
     return n;
   };
   EXPECT_GT(count(B(22), HighlightColor), 20);

@@ -217,9 +217,9 @@ TEST_F(WindowKeys, FontsShrinkDownToEightPoints) {
   Open(Write("Demo.pas", DemoUnit));
   for (int i = 0; i < 20; ++i) Key(Qt::Key_Minus, Keypad | Ctrl);
   EXPECT_EQ(OffBitmap.Canvas.Font.Height, -11);
-  B(1)->Rect = TRect{};
+  Rect(B(1)) = TRect{};
   Key(Qt::Key_Minus, Keypad | Ctrl);
-  EXPECT_NE(B(1)->Rect, TRect{});
+  EXPECT_NE(Rect(B(1)), TRect{});
 }
 
 // Alt+Left makes a computed then column fixed, one "M" narrower than drawn; then one more.
@@ -229,11 +229,11 @@ TEST_F(WindowKeys, ThenColumnStep) {
   Key(Qt::Key_Return);
   pBlockInfo If = B(8);
   Select(If);
-  const int32_t drawn = If->Sub->Rect.Right - If->Sub->Rect.Left;
+  const int32_t drawn = Rect(If->Sub).Right - Rect(If->Sub).Left;
   const int scroll = Scroll()->value();
   Key(Qt::Key_Left, Alt);
   EXPECT_EQ(If->ThenBreite, -(drawn - ViewMetrics.CharWidth));
-  EXPECT_EQ(If->Sub->Rect.Right - If->Sub->Rect.Left, drawn - ViewMetrics.CharWidth);
+  EXPECT_EQ(Rect(If->Sub).Right - Rect(If->Sub).Left, drawn - ViewMetrics.CharWidth);
   Key(Qt::Key_Left, Alt);
   EXPECT_EQ(If->ThenBreite, -(drawn - 2 * ViewMetrics.CharWidth));
   Key(Qt::Key_Right, Alt);
@@ -347,7 +347,7 @@ TEST_F(WindowKeys, MouseMap) {
          t.DoubleClick(t.B(5));
          EXPECT_EQ(ViewState.ActView, t.B(5));
        },
-       [](WindowKeys& t) { return t.B(5)->SubInfo.Cursor; }},
+       [](WindowKeys& t) { return SubInfo(t.B(5)).Cursor; }},
   };
   for (const MouseCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,8 +39,8 @@ TEST_F(KorvoWindowTest, PaintBoxShowsTheBandAndFramesTheCursor) {
     QPainter p(&band);
     ReplayBand(OffBitmap, metrics, p, 250, band.height());
   }
-  const QRect frame(QPoint(first->Rect.Left + 1, first->Rect.Top - 250 + 1),
-                    QPoint(first->Rect.Right - 2, last->Rect.Bottom - 250 - 2));
+  const QRect frame(QPoint(Rect(first).Left + 1, Rect(first).Top - 250 + 1),
+                    QPoint(Rect(first).Right - 2, Rect(last).Bottom - 250 - 2));
   const QRgb navy = qRgb(0, 0, 0x80);
   int differing = 0;
   for (int y = 0; y < shown.height(); ++y)
@@ -60,46 +60,46 @@ TEST_F(KorvoWindowTest, PaintBoxShowsTheBandAndFramesTheCursor) {
 TEST_F(KorvoWindowTest, HeightOnlyResizeKeepsTheLayout) {
   Open(Write("Long.pas", LongProgram(80)));
   const int max = Scroll()->maximum();
-  B(3)->Rect = TRect{-7, -7, -7, -7};  // a layout would overwrite it
+  Rect(B(3)) = TRect{-7, -7, -7, -7};  // a layout would overwrite it
   ResizeTo(Window->width(), Window->height() - 200);
-  EXPECT_EQ(B(3)->Rect, (TRect{-7, -7, -7, -7}));
+  EXPECT_EQ(Rect(B(3)), (TRect{-7, -7, -7, -7}));
   EXPECT_EQ(Scroll()->maximum(), max + 200);
   EXPECT_EQ(Scroll()->pageStep(), Box()->height() * 3 / 4);
   ResizeTo(Window->width() + 50, Window->height());
-  EXPECT_NE(B(3)->Rect, (TRect{-7, -7, -7, -7}));
+  EXPECT_NE(Rect(B(3)), (TRect{-7, -7, -7, -7}));
   EXPECT_EQ(ViewSize.ViewWidth, Box()->width());
-  EXPECT_EQ(B(2)->Rect.Right, ViewSize.ViewWidth - 2);
+  EXPECT_EQ(Rect(B(2)).Right, ViewSize.ViewWidth - 2);
 }
 
 // Hiding the menu bar gives the paint area its height: a resize of height only.
 TEST_F(KorvoWindowTest, MenuBarToggleIsAHeightOnlyResize) {
   Open(Write("Long.pas", LongProgram(80)));
   const int height = Box()->height();
-  B(3)->Rect = TRect{-7, -7, -7, -7};
+  Rect(B(3)) = TRect{-7, -7, -7, -7};
   KeyUp(Qt::Key_F10);
   EXPECT_GT(Box()->height(), height);
-  EXPECT_EQ(B(3)->Rect, (TRect{-7, -7, -7, -7}));
+  EXPECT_EQ(Rect(B(3)), (TRect{-7, -7, -7, -7}));
 }
 
 TEST_F(KorvoWindowTest, ScrollToBlockBringsTheHeadIntoSight) {
   Open(Write("Long.pas", LongProgram(80)));
   const int h = Box()->height();
   pBlockInfo top = B(1), mid = B(3 + 4 * 40);
-  const int head = mid->Sub->Rect.Top;  // an if's head ends where its then column begins
+  const int head = Rect(mid->Sub).Top;  // an if's head ends where its then column begins
   const struct {
     const char* name;
     int from;
     pBlockInfo block;
     int expected;
   } cases[] = {
-      {"a head above the view", mid->Rect.Top + 100, mid, mid->Rect.Top - 30},
+      {"a head above the view", Rect(mid).Top + 100, mid, Rect(mid).Top - 30},
       {"a head near the diagram's top: clamped to 0", 200, top, 0},
-      {"a head inside the view stays", mid->Rect.Top - 100, mid, mid->Rect.Top - 100},
-      {"a head below the view", 0, mid, mid->Rect.Top - 30},
-      {"a head just past the bottom edge", head - h - 1, mid, mid->Rect.Top - 30},
+      {"a head inside the view stays", Rect(mid).Top - 100, mid, Rect(mid).Top - 100},
+      {"a head below the view", 0, mid, Rect(mid).Top - 30},
+      {"a head just past the bottom edge", head - h - 1, mid, Rect(mid).Top - 30},
       {"a head just inside the bottom edge", head - h, mid, head - h},
   };
-  ASSERT_LT(top->Rect.Top, 30);
+  ASSERT_LT(Rect(top).Top, 30);
   for (const auto& c : cases) {
     Scroll()->setValue(c.from);
     ASSERT_EQ(Scroll()->value(), c.from) << c.name;
@@ -109,9 +109,9 @@ TEST_F(KorvoWindowTest, ScrollToBlockBringsTheHeadIntoSight) {
   // A compound block: its head ends where its first child begins.
   pBlockInfo body = B(2);
   ASSERT_TRUE(body->Sub);
-  Scroll()->setValue(body->Rect.Top);
+  Scroll()->setValue(Rect(body).Top);
   ScrollToBlock(body);
-  EXPECT_EQ(Scroll()->value(), body->Rect.Top);
+  EXPECT_EQ(Scroll()->value(), Rect(body).Top);
 }
 
 }  // namespace

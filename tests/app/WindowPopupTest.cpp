@@ -122,12 +122,12 @@ TEST_F(KorvoWindowTest, CreateEnterLeaveKeepScrollPositionsAndCaptions) {
   pBlockInfo view = ViewState.Cursor.pStart;
   ASSERT_EQ(view->Typ, btSubViewFix);
   EXPECT_TRUE(SideFile.SubViewsChanged);
-  EXPECT_EQ(Scroll()->value(), std::min(30, view->Rect.Top));  // its top in sight
+  EXPECT_EQ(Scroll()->value(), std::min(30, Rect(view).Top));  // its top in sight
 
   Scroll()->setValue(20);
   Key(Qt::Key_Return);
   EXPECT_EQ(ViewState.ActView, view);
-  EXPECT_EQ(Title(), base + QStringLiteral("  ->  ") + view->SubInfo.Header);
+  EXPECT_EQ(Title(), base + QStringLiteral("  ->  ") + SubInfo(view).Header);
   EXPECT_EQ(Scroll()->value(), 0);
   ASSERT_GT(Scroll()->maximum(), 300);
   Scroll()->setValue(300);
@@ -218,7 +218,7 @@ TEST_F(KorvoWindowTest, SetHeaderRenamesTheSelectedOrTheCurrentView) {
   Dialogs->Answers.push_back(QStringLiteral("Worker"));
   Item("pItmSubViewSetHeader")->trigger();
   EXPECT_EQ(Dialogs->Asked.back().Caption, QStringLiteral("Set header for selected SubView"));
-  EXPECT_EQ(B(5)->SubInfo.Header, QStringLiteral("Worker"));
+  EXPECT_EQ(SubInfo(B(5)).Header, QStringLiteral("Worker"));
   EXPECT_FALSE(SideFile.SubViewsChanged);
   // A view of the user's: the flag is set, unless the answer is the old header (Cancel).
   Select(B(4));
@@ -229,7 +229,7 @@ TEST_F(KorvoWindowTest, SetHeaderRenamesTheSelectedOrTheCurrentView) {
   EXPECT_FALSE(SideFile.SubViewsChanged);
   Dialogs->Answers.push_back(QString());
   Item("pItmSubViewSetHeader")->trigger();
-  EXPECT_EQ(mine->SubInfo.Header, QString());
+  EXPECT_EQ(SubInfo(mine).Header, QString());
   EXPECT_TRUE(SideFile.SubViewsChanged);
 }
 

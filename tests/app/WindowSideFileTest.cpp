@@ -66,8 +66,8 @@ class WindowSideFile : public KorvoWindowTest {
         if (IsUserView(P)) {
           QStringList content;
           for (pBlockInfo C = P->Sub; C; C = C->Next)
-            content << (IsUserView(C) ? u'(' + C->SubInfo.Header + u')' : QString::number(C->Nr));
-          views << P->SubInfo.Header + QStringLiteral(": ") + content.join(u' ');
+            content << (IsUserView(C) ? u'(' + SubInfo(C).Header + u')' : QString::number(C->Nr));
+          views << SubInfo(P).Header + QStringLiteral(": ") + content.join(u' ');
         }
         walk(P->Sub);
       }

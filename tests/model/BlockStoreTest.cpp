@@ -21,7 +21,7 @@ TEST(BlockStore, FreshRecordIsZeroAndNumbersOpenChunks) {
   EXPECT_EQ(b->Typ, btNil);
   EXPECT_TRUE(b->Flags.empty());
   EXPECT_EQ(b->Next, nullptr);
-  EXPECT_TRUE(b->SubInfo.Header.isEmpty());
+  EXPECT_TRUE(SubInfo(b).Header.isEmpty());
   EXPECT_EQ(b->ThenBreite, 0);
   EXPECT_EQ(TBlock::BlockByNr(1024), b);
   EXPECT_EQ(TBlock::BlockByNr(1025), nullptr) << "never allocated";
@@ -31,14 +31,37 @@ TEST(BlockStore, ClearReusesChunksZeroFilled) {
   Allocate(3 * 1024);
   pBlockInfo second = TBlock::BlockByNr(1500);
   second->Typ = btSubViewFix;
-  second->SubInfo.Header = QStringLiteral("x");
+  SubInfo(second).Header = QStringLiteral("x");
   TBlock::Clear();
   TBlock::NewTree();
   EXPECT_EQ(TBlock::BlockByNr(0)->Typ, btMain);
   for (int i = 0; i < 1500; ++i) TBlock::NewBlock();
   EXPECT_EQ(TBlock::BlockByNr(1500), second) << "the chunk is reused, not reallocated";
   EXPECT_EQ(second->Typ, btNil);
-  EXPECT_TRUE(second->SubInfo.Header.isEmpty());
+  EXPECT_TRUE(SubInfo(second).Header.isEmpty());
+}
+
+TEST(BlockStore, ViewFieldsAndPlacesGoWithTheirBlockAndTheTree) {
+  Allocate(3 * 1024);
+  pBlockInfo view = TBlock::BlockByNr(7), other = TBlock::BlockByNr(2100);
+  EXPECT_EQ(FindSubInfo(view), nullptr) << "no block starts with view fields";
+  EXPECT_EQ(Rect(other), TRect{}) << "nor with a place";
+  SubInfo(view) = tSubInfo{12, {other, other}, QStringLiteral("v")};
+  SubInfo(other).Header = QStringLiteral("o");
+  Rect(other) = TRect{1, 2, 3, 4};
+  ASSERT_NE(FindSubInfo(view), nullptr);
+  EXPECT_EQ(FindSubInfo(view)->ScrollPos, 12);
+  EXPECT_EQ(FindSubInfo(TBlock::BlockByNr(8)), nullptr) << "only the block written to has them";
+
+  TBlock::FreeBlock(view);
+  EXPECT_EQ(FindSubInfo(view), nullptr);
+  EXPECT_EQ(SubInfo(other).Header, u"o") << "freeing one block leaves the others";
+  EXPECT_EQ(Rect(other), (TRect{1, 2, 3, 4}));
+
+  Allocate(3 * 1024);
+  ASSERT_EQ(TBlock::BlockByNr(2100), other);
+  EXPECT_EQ(FindSubInfo(other), nullptr) << "a new tree starts without view fields";
+  EXPECT_EQ(Rect(other), TRect{});
 }
 
 TEST(BlockStore, ForEachVisitsEveryAllocatedRecordAndStops) {
@@ -164,6 +187,18 @@ TEST(BlockStore, CheckTreeReportsLinkedFreedBlocks) {
   CheckTree();
   ASSERT_FALSE(capture.Messages.isEmpty());
   EXPECT_EQ(capture.Messages[0], QStringLiteral("CheckSubTree-Error 4"));
+}
+
+TEST(BlockStore, CheckTreeReportsAViewCursorOnAFreedBlock) {
+  TestKit::SetSource(QStringLiteral("program P;\nbegin\n  a;\n\n  b;\nend.\n"));
+  ASSERT_FALSE(TestKit::ParseToDump().startsWith(u"error"));
+  pBlockInfo holder = TBlock::BlockByNr(2);
+  pBlockInfo freed = TBlock::NewBlock();  // in no chain: only the cursor leads to it
+  TBlock::FreeBlock(freed);
+  SubInfo(holder).Cursor = tCursorBlock{freed, freed};
+  TestKit::MessageCapture capture;
+  CheckTree();
+  EXPECT_EQ(capture.Messages, QStringList{QStringLiteral("CheckSubTree-Error 2")});
 }
 
 TEST(BlockStore, TypNamesFollowTheEnumeration) {

@@ -115,7 +115,7 @@ TEST(Builder, ProcedureGetsItsSubViewOnlyAfterBlockTwo) {
     EXPECT_EQ(parent->Typ == btSubViewFix, c.View);
     if (c.View) {
       EXPECT_TRUE(parent->Flags.has(fl_AutoSubFix));
-      EXPECT_EQ(parent->SubInfo.Header, u"procedure P;") << "the header is set at once";
+      EXPECT_EQ(SubInfo(parent).Header, u"procedure P;") << "the header is set at once";
     }
   }
 }

@@ -50,7 +50,7 @@ TEST(ViewHeader, ComesFromTheSourceByTheKindOfTheFirstFoldedBlock) {
       V->Sub->Sub->TxtStart = c.Child;
     }
     SetViewHeader(V);
-    EXPECT_EQ(V->SubInfo.Header, QString::fromLatin1(c.Header));
+    EXPECT_EQ(SubInfo(V).Header, QString::fromLatin1(c.Header));
   }
 }
 

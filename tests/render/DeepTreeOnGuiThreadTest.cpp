@@ -34,7 +34,7 @@ TEST(DeepTreeOnGuiThread, IsPaintedReplayedAndHit) {
     band.fill(Qt::white);
     QPainter painter(&band);
     drawn = ReplayBand(OffBitmap, metrics, painter, 0, band.height());
-    if (deep) hit = TViewer::BlockAt(deep->Rect.Left + 1, deep->Rect.Top + 1);
+    if (deep) hit = TViewer::BlockAt(Rect(deep).Left + 1, Rect(deep).Top + 1);
     loop.quit();
   });
   loop.exec();

@@ -87,7 +87,7 @@ TEST(PascalParser, RealCodeFormsGiveEveryProcedureItsBodyAndTheInterfaceNone) {
   ASSERT_NO_THROW(ParseSourceOrThrow());
   int interfaceViews = 0, procedures = 0;
   TBlock::ForSubTree(TBlock::BlockByNr(0), [&](pBlockInfo B, int32_t) {
-    if (B->Typ == btSubViewFix && B->SubInfo.Header == u"interface") {
+    if (B->Typ == btSubViewFix && SubInfo(B).Header == u"interface") {
       ++interfaceViews;
       TBlock::ForSubTree(B, [&](pBlockInfo P, int32_t) {
         EXPECT_NE(P->Typ, btProc) << "block " << P->Nr << " in the interface view";

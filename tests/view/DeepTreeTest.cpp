@@ -46,7 +46,7 @@ TEST_F(ViewTest, ATreeAtTheNestingLimitIsPaintedHitAndFoldedWithinAQuarterOfTheS
       const pBlockInfo deep = DeepestBlock();
       ASSERT_EQ(deep->Level, MaxLevel);
       ASSERT_TRUE(deep->FlagsRun.has(flVisible));
-      EXPECT_EQ(BlockAt(deep->Rect.Left + 1, deep->Rect.Top + 1), deep);
+      EXPECT_EQ(BlockAt(Rect(deep).Left + 1, Rect(deep).Top + 1), deep);
       tCursorBlock range{deep->Prev, deep->Prev};
       SubViewCreate(range, btSubViewFix);
       const pBlockInfo view = range.pStart;
@@ -54,7 +54,7 @@ TEST_F(ViewTest, ATreeAtTheNestingLimitIsPaintedHitAndFoldedWithinAQuarterOfTheS
       PaintOrThrow(900);
       LeaveView(scroll);
       PaintOrThrow(900);
-      EXPECT_EQ(BlockAt(view->Rect.Left + 1, view->Rect.Top + 1), view) << "drawn folded";
+      EXPECT_EQ(BlockAt(Rect(view).Left + 1, Rect(view).Top + 1), view) << "drawn folded";
     });
     EXPECT_TRUE(capture.Messages.isEmpty()) << capture.Messages.join(u' ').toStdString();
   }

@@ -115,15 +115,15 @@ TEST_F(ViewTest, FramesOfIfColumnsAndSiblingsShareTheirBorderLines) {
 TEST_F(ViewTest, IfHeightFollowsTheTallerColumn) {
   Load(IfWhileRepeat);  // then 1 line, else 2
   Paint(900);
-  EXPECT_EQ(BlockOf(btThen)->Rect.Bottom, 98);   // the then frame ends early
-  EXPECT_EQ(BlockOf(btElse)->Rect.Bottom, 118);  // the if follows the else
-  EXPECT_EQ(BlockOf(btIf)->Rect.Bottom, 118);
+  EXPECT_EQ(Rect(BlockOf(btThen)).Bottom, 98);   // the then frame ends early
+  EXPECT_EQ(Rect(BlockOf(btElse)).Bottom, 118);  // the if follows the else
+  EXPECT_EQ(Rect(BlockOf(btIf)).Bottom, 118);
   Load(QStringLiteral("program P;\nbegin\n  if A then\n  begin\n    C;\n    D;\n  end\n"
                       "  else\n    B;\nend."));
   Paint(900);
-  EXPECT_EQ(BlockOf(btThen)->Rect.Bottom, 118);
-  EXPECT_EQ(BlockOf(btElse)->Rect.Bottom, 98);  // the else frame ends early
-  EXPECT_EQ(BlockOf(btIf)->Rect.Bottom, 118);   // the if follows the then
+  EXPECT_EQ(Rect(BlockOf(btThen)).Bottom, 118);
+  EXPECT_EQ(Rect(BlockOf(btElse)).Bottom, 98);  // the else frame ends early
+  EXPECT_EQ(Rect(BlockOf(btIf)).Bottom, 118);   // the if follows the then
 }
 
 TEST_F(ViewTest, FixedThenWidthIsClampedAndKept) {
@@ -131,23 +131,23 @@ TEST_F(ViewTest, FixedThenWidthIsClampedAndKept) {
   pBlockInfo If = BlockOf(btIf), Then = BlockOf(btThen);
   If->ThenBreite = -10;
   Paint(900);
-  EXPECT_EQ(Then->Rect.Right - Then->Rect.Left, 132);
+  EXPECT_EQ(Rect(Then).Right - Rect(Then).Left, 132);
   EXPECT_EQ(If->ThenBreite, -132);
 }
 
 TEST_F(ViewTest, ChildrenOfAnIfAreIndentedOnlyWithIndentThen) {
   Load(IfWhileRepeat);
   Paint(900);
-  EXPECT_EQ(BlockOf(btThen)->Rect.Left, 33);
+  EXPECT_EQ(Rect(BlockOf(btThen)).Left, 33);
   ViewOptions.IndentThen = false;
   Paint(900);
-  EXPECT_EQ(BlockOf(btThen)->Rect.Left, 17);
+  EXPECT_EQ(Rect(BlockOf(btThen)).Left, 17);
 }
 
 TEST_F(ViewTest, LineOfCharsPlusOneBreaksBeforeTheSemicolon) {
   Load(QStringLiteral("program P;\nbegin\n  abcdefghij;\nend."));
   Paint(140);  // the statement is 121 wide: 10 characters per line
-  const TRect& r = BlockOf(btStm)->Rect;
+  const TRect& r = Rect(BlockOf(btStm));
   EXPECT_EQ(Rows(r), (QStringList{u"abcdefghij"_qs, u";"_qs}));
   EXPECT_EQ(r.Bottom - r.Top, 3 + 2 * 20 + 1);
 }
@@ -158,10 +158,10 @@ TEST_F(ViewTest, NarrowOneLineBlockIsNotFoldedAndItsTextRunsPastTheFrame) {
   Paint(150);
   pBlockInfo stm = BlockOf(btStm);
   EXPECT_EQ(stm->Prev->Typ, btBegin);
-  EXPECT_LT(stm->Rect.Right - stm->Rect.Left, ViewMetrics.ElseWidth2);
-  EXPECT_EQ(Rows(stm->Rect), (QStringList{u"abcdefghij"_qs, u"klmno;"_qs}));
+  EXPECT_LT(Rect(stm).Right - Rect(stm).Left, ViewMetrics.ElseWidth2);
+  EXPECT_EQ(Rows(Rect(stm)), (QStringList{u"abcdefghij"_qs, u"klmno;"_qs}));
   const auto wide = OpsWhere([&](const tCanvasOp& op) {
-    return op.Kind == tOpKind::Text && op.Box.Right > stm->Rect.Right;
+    return op.Kind == tOpKind::Text && op.Box.Right > Rect(stm).Right;
   });
   EXPECT_FALSE(wide.empty());
 }
@@ -170,8 +170,8 @@ TEST_F(ViewTest, ContinuationLinesKeepTheirIndentationButNeverStartLeftOfTheirTe
   Load(QStringLiteral("program P;\nbegin\n  x := a +\n      b;\n  while c do ;\n  y := c +\n"
                       " d;\n  while e do ;\nend."));
   Paint(900);
-  EXPECT_EQ(Rows(BlockOf(btStm, 0)->Rect), (QStringList{u"x := a +"_qs, u"    b;"_qs}));
-  EXPECT_EQ(Rows(BlockOf(btStm, 1)->Rect), (QStringList{u"y := c +"_qs, u"d;"_qs}));
+  EXPECT_EQ(Rows(Rect(BlockOf(btStm, 0))), (QStringList{u"x := a +"_qs, u"    b;"_qs}));
+  EXPECT_EQ(Rows(Rect(BlockOf(btStm, 1))), (QStringList{u"y := c +"_qs, u"d;"_qs}));
 }
 
 TEST_F(ViewTest, LongLineOfAMultiLineCommentIsCutOrWrapped) {
@@ -179,10 +179,10 @@ TEST_F(ViewTest, LongLineOfAMultiLineCommentIsCutOrWrapped) {
   Load(u"program P;\nbegin\n  while e do ;\n  "_qs + first + u"\n    second line }\n  while f do ;\nend."_qs);
   pBlockInfo comment = BlockOf(btStm);  // a comment among statements is one
   Paint(300);  // 281 wide: 25 characters per line
-  EXPECT_EQ(Rows(comment->Rect), (QStringList{first.left(25), u"  second line }"_qs}));
+  EXPECT_EQ(Rows(Rect(comment)), (QStringList{first.left(25), u"  second line }"_qs}));
   ViewOptions.CutComments = false;
   Paint(300);
-  const QStringList rows = Rows(comment->Rect);
+  const QStringList rows = Rows(Rect(comment));
   ASSERT_EQ(rows.size(), 4);
   EXPECT_EQ(rows[0] + rows[1] + rows[2], first);
   EXPECT_LE(rows[0].size(), 25);

@@ -26,7 +26,7 @@ TEST_F(ViewTest, LabelsStandOverTheColumnTopsInTheSmallFont) {
   // column's left edge.
   for (const auto& [column, label] :
        {std::pair{BlockOf(btThen), u"then"_qs}, std::pair{BlockOf(btElse), u"else"_qs}}) {
-    const auto ops = OpsWhere(TextAt(column->Rect.Left + 6, 68));
+    const auto ops = OpsWhere(TextAt(Rect(column).Left + 6, 68));
     ASSERT_EQ(ops.size(), 1u) << label.toStdString();
     EXPECT_EQ(OffBitmap.OpText(ops[0]), label);
     EXPECT_EQ(ops[0].Color, LabelColor);
@@ -41,7 +41,7 @@ TEST_F(ViewTest, FramesAreSilverAndBlackAtLevelOneAndDrawnAfterTheirChildren) {
   const auto frameOf = [](pBlockInfo P) {
     const auto& ops = OffBitmap.Ops();
     return std::find_if(ops.begin(), ops.end(), [P](const tCanvasOp& op) {
-      return op.Kind == tOpKind::Frame && op.Box == P->Rect;
+      return op.Kind == tOpKind::Frame && op.Box == Rect(P);
     });
   };
   const pBlockInfo unit = BlockOf(btUnit), If = BlockOf(btIf);
@@ -103,7 +103,7 @@ TEST_F(ViewTest, UntilAndEndJoinTheIndentationStripAbove) {
     return op.Kind == tOpKind::Line && op.Color == BackColor;
   });
   ASSERT_FALSE(joins.empty());
-  const TRect expected{until->Rect.Left + 1, until->Rect.Top, until->Rect.Left + 16, until->Rect.Top};
+  const TRect expected{Rect(until).Left + 1, Rect(until).Top, Rect(until).Left + 16, Rect(until).Top};
   EXPECT_NE(std::find_if(joins.begin(), joins.end(), [&](const tCanvasOp& op) { return op.Box == expected; }),
             joins.end());
 }
@@ -116,7 +116,7 @@ TEST_F(ViewTest, ElseBesideAShorterThenContinuesTheColumnsLeftBorder) {
   });
   ASSERT_EQ(lines.size(), 1u);
   // From the else column's top to its bottom, on the then column's left edge.
-  const TRect &Then = BlockOf(btThen)->Rect, &Else = BlockOf(btElse)->Rect;
+  const TRect &Then = Rect(BlockOf(btThen)), &Else = Rect(BlockOf(btElse));
   EXPECT_EQ(lines[0].Box, (TRect{Then.Left, Else.Top, Then.Left, Else.Bottom}));
 }
 
@@ -127,7 +127,7 @@ TEST_F(ViewTest, HeaderBarShowsPrefixAndCutHeaderWithHighlightBehindTheText) {
   pBlockInfo V = range.pStart;
   V->FlagsRun.include(flHighlight);
   Paint(200);  // the view is 181 wide: 16 characters
-  const TRect& r = V->Rect;
+  const TRect& r = Rect(V);
   const auto bar = OpsWhere([&](const tCanvasOp& op) {
     return op.Kind == tOpKind::Fill && op.Box == TRect{r.Left, r.Top, r.Right, r.Top + 23};
   });
@@ -139,7 +139,7 @@ TEST_F(ViewTest, HeaderBarShowsPrefixAndCutHeaderWithHighlightBehindTheText) {
   EXPECT_EQ(text[0].Back, HighlightColor);
   EXPECT_EQ(text[0].Color, HeaderTextColor);
   // After the bar the next block starts in the colour of its own first run.
-  const TRect& next = BlockOf(btRepeat)->Rect;
+  const TRect& next = Rect(BlockOf(btRepeat));
   const auto repeatText = OpsWhere(TextAt(next.Left + 3, next.Top + 3));
   ASSERT_EQ(repeatText.size(), 1u);
   EXPECT_EQ(repeatText[0].Color, ArtColors[artKeyword]);
@@ -176,7 +176,7 @@ TEST_F(ViewTest, ViewFileStemsNameTheSourceTheViewsAndReplaceUnsafeCharacters) {
   SourceDoc.Proc.clear();
   tCursorBlock range{BlockOf(btWhile), BlockOf(btWhile)};
   SubViewCreate(range, btSubViewFix);
-  range.pStart->SubInfo.Header = u"Init: a/b\t<c>"_qs;
+  SubInfo(range.pStart).Header = u"Init: a/b\t<c>"_qs;
   int32_t scroll = 0;
   EnterView(range.pStart, scroll);
   EXPECT_EQ(ViewFileStem(), u"Unit1.pas_1_10_Init_ a_b__c_"_qs);

@@ -30,7 +30,7 @@ TEST_F(ViewTest, FoldingAndUnfoldingAFixedViewMovesTheLineCountsOfItsAncestors) 
   EXPECT_EQ(V->Sub, B(7));
   EXPECT_EQ(B(14)->Next, nullptr);
   EXPECT_EQ(B(9)->Prev, V);
-  EXPECT_EQ(V->SubInfo.Header, u"while b do"_qs);
+  EXPECT_EQ(SubInfo(V).Header, u"while b do"_qs);
   // The loop and its body lose 5 lines; the if only what its taller part lost (the else
   // part with 4 lines is now the taller one).
   EXPECT_EQ(LineCounts(ancestors), (std::vector<int32_t>{1, 2, 2, 5, 6, 8}));
@@ -87,7 +87,7 @@ TEST_F(ViewTest, LeavingAndReenteringAViewRestoresItsCursorAndScrollPosition) {
   EnterView(V, scroll);
   EXPECT_EQ(ViewState.ActView, V);
   EXPECT_EQ(scroll, 0);
-  EXPECT_EQ(B(0)->SubInfo.ScrollPos, 37);
+  EXPECT_EQ(SubInfo(B(0)).ScrollPos, 37);
   Paint(250);  // the if inside the loop folds
   ViewState.Cursor = tCursorBlock{B(6)->Prev, B(6)->Prev};
   scroll = 12;
@@ -95,8 +95,8 @@ TEST_F(ViewTest, LeavingAndReenteringAViewRestoresItsCursorAndScrollPosition) {
   EXPECT_EQ(ViewState.ActView, B(0));
   EXPECT_EQ(ViewState.Cursor, (tCursorBlock{V, V}));  // the view just left is selected
   EXPECT_EQ(scroll, 37);
-  EXPECT_EQ(V->SubInfo.Cursor, (tCursorBlock{B(6), B(6)}));  // saved unwrapped
-  EXPECT_EQ(V->SubInfo.ScrollPos, 12);
+  EXPECT_EQ(SubInfo(V).Cursor, (tCursorBlock{B(6), B(6)}));  // saved unwrapped
+  EXPECT_EQ(SubInfo(V).ScrollPos, 12);
   Paint(250);
   EnterView(V, scroll);
   EXPECT_EQ(scroll, 12);
@@ -116,7 +116,7 @@ TEST_F(ViewTest, LeavingATemporaryViewKeepsNothingAndTheRootIsNeverLeft) {
   Paint(900);
   ViewState.Cursor = tCursorBlock{B(5), B(5)};
   LeaveView(scroll);
-  EXPECT_EQ(T->SubInfo.Cursor, tCursorBlock{});
+  EXPECT_EQ(SubInfo(T).Cursor, tCursorBlock{});
   EXPECT_EQ(ViewState.ActView, B(0));
   EXPECT_EQ(scroll, 5);
   Paint(900);  // the temporary view is dissolved
@@ -159,7 +159,7 @@ TEST_F(ViewTest, SelectAtTakesBeginEndAndRepeatUntilPairsWhole) {
       {B(9), {B(2), B(9)}}, {B(4), {B(4), B(4)}},
   };
   for (const auto& c : cases) {
-    const TRect& r = c.Clicked->Rect;
+    const TRect& r = Rect(c.Clicked);
     SelectAt(r.Right - 5, r.Top + 2);
     EXPECT_EQ(ViewState.Cursor, c.Selected) << c.Clicked->Nr;
   }
@@ -170,16 +170,16 @@ TEST_F(ViewTest, SelectAtTakesBeginEndAndRepeatUntilPairsWhole) {
 TEST_F(ViewTest, ExtendToGrowsTheRangeAmongSiblingsOnly) {
   Load(PairsSource);
   Paint(900);
-  const auto click = [](pBlockInfo P) { return std::pair{P->Rect.Right - 5, P->Rect.Top + 2}; };
+  const auto click = [](pBlockInfo P) { return std::pair{Rect(P).Right - 5, Rect(P).Top + 2}; };
   auto [x5, y5] = click(B(5));
   SelectAt(x5, y5);  // repeat .. until
-  ExtendTo(20, B(7)->Rect.Top + 2);  // the inner begin's indentation strip
+  ExtendTo(20, Rect(B(7)).Top + 2);  // the inner begin's indentation strip
   EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(3), B(6)}));
   auto [x4, y4] = click(B(4));
   ExtendTo(x4, y4);  // inside the repeat: another parent
   EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(3), B(6)}));
   EXPECT_TRUE(InCursor(x5, y5));
-  EXPECT_FALSE(InCursor(B(3)->Rect.Left, y5));  // on the frame: strict
+  EXPECT_FALSE(InCursor(Rect(B(3)).Left, y5));  // on the frame: strict
 }
 
 }  // namespace

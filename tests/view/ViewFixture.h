@@ -68,7 +68,7 @@ class ViewTest : public ::testing::Test {
 
   static void DumpChain(pBlockInfo First, int Depth, QString& Out) {
     for (pBlockInfo P = First; P; P = P->Next) {
-      const TRect& r = P->Rect;
+      const TRect& r = Rect(P);
       Out += QString(2 * Depth, u' ') + TBlock::TypName(P->Typ) + u' ' + PosText(P->TxtStart) +
              QStringLiteral(" {%1, %2, %3, %4}\n")
                  .arg(r.Left)
