@@ -142,6 +142,7 @@ enum tLanguage : uint8_t { lgUnknown, lgPascal, lgPascal86, lgC, lgJava, lgBasic
 inline bool IsPascalLike(tLanguage l) { return l == lgPascal || l == lgPascal86; }
 
 enum tTextArt : uint8_t { artUnknown, artStatement, artComment, artKeyword, artSearch };
+constexpr int TextArtCount = artSearch + 1;
 
 // Record k ends run k: run k spans from the Pos of record k-1 up to (not including) its own Pos.
 struct tTextRecord {

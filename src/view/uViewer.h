@@ -12,16 +12,18 @@
 #include "view/TCanvas.h"
 
 #include <functional>
+#include <iterator>
 
 // ---- Colours ($BBGGRR) -----------------------------------------------------------------
 
-constexpr tColor ArtColors[5] = {
+constexpr tColor ArtColors[] = {
     0x808080,  // artUnknown
     0x000000,  // artStatement
     0x008000,  // artComment
     0xFF0000,  // artKeyword
     0x0000FF,  // artSearch
 };
+static_assert(std::size(ArtColors) == TextArtCount);
 constexpr tColor LabelColor = 0xE6D8AD;
 constexpr tColor FrameColor = 0xC0C0C0;
 constexpr tColor ProcFrameColor = 0x000000;

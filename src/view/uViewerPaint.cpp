@@ -47,7 +47,7 @@ static void NextRun() {
   const tTextRecord& next = TextRuns[size_t(++Runs.RunIdx)];
   Runs.RunPos = next.Pos;
   Runs.RunArt = next.Art;
-  OffBitmap.Canvas.Font.Color = ArtColors[std::min<int>(Runs.RunArt, artSearch)];
+  OffBitmap.Canvas.Font.Color = ArtColors[std::min<int>(Runs.RunArt, TextArtCount - 1)];
 }
 
 static void LookUpRun(const tSourcePos& Pos) {
