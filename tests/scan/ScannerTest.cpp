@@ -114,7 +114,7 @@ TEST(MatchKeyword, RecognisesAWholeWordInAnyCase) {
     SetColumn(c.Column);
     ScanState.StmPending = true;
     const int32_t runs = TextRunCount;
-    EXPECT_EQ(MatchKeyword("begin"), c.Matches);
+    EXPECT_EQ(MatchKeyword("begin", 5, WordLength()), c.Matches);
     if (c.Matches) {
       EXPECT_EQ(ScanState.CharPos.sp, c.Column + 4) << "on the keyword's last character";
       EXPECT_FALSE(ScanState.InIdent);
