@@ -131,6 +131,23 @@ TEST(MatchKeyword, RecognisesAWholeWordInAnyCase) {
   }
 }
 
+TEST(WordLength, CountsIdentifierCharactersUpToTheFirstOtherOrTheLineEnd) {
+  struct {
+    const char* Line;
+    int32_t Column;
+    int32_t Length;
+  } const cases[] = {
+      {"abc def", 0, 3}, {"abc", 0, 3},       {"abc", 1, 2},    {"x", 0, 1},
+      {"a_1+b", 0, 3},   {"ab\u00e4c;", 0, 4}, {"x\u00b7y", 0, 1}, {"  x", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    StartScan(QString::fromUtf8(c.Line));
+    SetColumn(c.Column);
+    EXPECT_EQ(WordLength(), c.Length);
+  }
+}
+
 TEST(NextChar, AnIdentifierAtLineEndMeetsEolBlank) {
   StartScan(QStringLiteral("ab\n  cd"));
   ScanState.InIdent = true;
