@@ -15,7 +15,6 @@
 #include "model/uGlobalData.h"
 
 #include <array>
-#include <string>
 
 // ---- Scanner state, valid during one parse -------------------------------------------
 
@@ -167,39 +166,53 @@ inline void MarkCode() {
 int32_t FindProcLine(const QString& Name);
 bool IsProcHeader(const QString& Line, qsizetype Limit);
 
-namespace ScanDetail {
-template <bool AnyCase>
-inline bool KeywordAt(const char* Kw, int32_t Len) {
+// The length of the identifier that starts at the current character, 0 where none does:
+// its identifier characters up to the first other one or the line's end.
+inline int32_t WordLength() {
   const tScanState& S = ScanState;
-  if (AtEot() || S.CharPos.sp + Len > S.LineLen) return false;
-  // The word's end first: most words are of another length, which one character tells.
-  if (S.CharPos.sp + Len < S.LineLen && IsIdentChar(S.LineData[S.CharPos.sp + Len])) return false;
+  const QChar* const line = S.LineData;
+  const int32_t from = S.CharPos.sp, len = S.LineLen;
+  int32_t i = from;
+  while (i < len && IsIdentChar(line[i])) ++i;
+  return i - from;
+}
+
+namespace ScanDetail {
+// The word of WordLen characters at the current character, whose first letter the caller
+// has checked, is Kw of Len characters. One compare turns most words away: their length.
+template <bool AnyCase>
+inline bool WordIs(const char* Kw, int32_t Len, int32_t WordLen) {
+  if (WordLen != Len) return false;
+  const QChar* const word = ScanState.LineData + ScanState.CharPos.sp;
   for (int32_t i = 1; i < Len; ++i) {
-    const QChar c = S.LineData[S.CharPos.sp + i];
+    const QChar c = word[i];
     if ((AnyCase ? LowerChar(c) : c.unicode()) != char16_t(Kw[i])) return false;
   }
   return true;
 }
 }  // namespace ScanDetail
 
-// The lower-case keyword Kw matches at the current character in any letter case (all
-// characters after the first, and a word end behind it). Moves nothing.
-inline bool KeywordMatches(const char* Kw, int32_t Len) {
-  return ScanDetail::KeywordAt<true>(Kw, Len);
+// The word at the current character is the lower-case keyword Kw in any letter case (all
+// characters after the first; the caller has checked that one). Moves nothing. A caller
+// that has measured the word passes its length.
+inline bool KeywordMatches(const char* Kw, int32_t Len, int32_t WordLen = WordLength()) {
+  return ScanDetail::WordIs<true>(Kw, Len, WordLen);
 }
 // The same as written: C and C++ are case-sensitive, so If and Mode::Default are names.
-inline bool KeywordMatchesAsWritten(const char* Kw, int32_t Len) {
-  return ScanDetail::KeywordAt<false>(Kw, Len);
+inline bool KeywordMatchesAsWritten(const char* Kw, int32_t Len,
+                                    int32_t WordLen = WordLength()) {
+  return ScanDetail::WordIs<false>(Kw, Len, WordLen);
 }
 
-// Both parsers' recognisers: takes the keyword Kw that matches at the current character in
-// any letter case (AnyCase) or as written, recording its run and moving onto its last
-// character. On a failure InIdent stays set: the word is read as an identifier.
+// Both parsers' recognisers: takes the keyword Kw that the word of WordLen characters at the
+// current character is, in any letter case (AnyCase) or as written, recording its run and
+// moving onto its last character. On a failure InIdent stays set: the word is read as an
+// identifier.
 template <bool AnyCase>
-inline bool TakeKeyword(const char* Kw, int32_t Len) {
+inline bool TakeKeyword(const char* Kw, int32_t Len, int32_t WordLen) {
   tScanState& S = ScanState;
   S.InIdent = true;
-  if (!ScanDetail::KeywordAt<AnyCase>(Kw, Len)) return false;
+  if (!ScanDetail::WordIs<AnyCase>(Kw, Len, WordLen)) return false;
   SetArt(artKeyword, ScanPosition());
   S.CharPos.sp += Len - 1;
   S.CurChar = S.LineData[S.CharPos.sp];
@@ -208,13 +221,10 @@ inline bool TakeKeyword(const char* Kw, int32_t Len) {
 }
 
 // Pascal's recogniser: TakeKeyword in any letter case; a match also clears StmPending.
-inline bool MatchKeyword(const char* Kw, int32_t Len) {
-  if (!TakeKeyword<true>(Kw, Len)) return false;
+inline bool MatchKeyword(const char* Kw, int32_t Len, int32_t WordLen) {
+  if (!TakeKeyword<true>(Kw, Len, WordLen)) return false;
   ScanState.StmPending = false;
   return true;
-}
-inline bool MatchKeyword(const char* Kw) {
-  return MatchKeyword(Kw, int32_t(std::char_traits<char>::length(Kw)));
 }
 
 // The source character at ScanPos (the last character of the previous token); NUL when

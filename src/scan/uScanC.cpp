@@ -21,6 +21,7 @@ struct tCState {
   bool InInitializerList = false;      // a constructor's ": m(x), n(y)" after its parameters
   bool InFunc = false;
   bool CodeToken = false;  // the current token is statement text
+  int32_t WordLen = 0;     // the length of the word at the current token
   int32_t StatementNesting = 0;
   char16_t TokChar = 0;  // the current token's first character
   // The first '{' or ';' found ahead, which answers for every position before it: looks
@@ -44,7 +45,7 @@ bool IsCaseLabel(const pBlockInfo B) { return B->Typ == btCaseSel || B->Typ == b
 // C's recogniser: TakeKeyword as written; a keyword is no statement text.
 template <size_t N>
 bool MatchKeywordC(const char (&Kw)[N]) {
-  if (!TakeKeyword<false>(Kw, int32_t(N - 1))) return false;
+  if (!TakeKeyword<false>(Kw, int32_t(N - 1), CState.WordLen)) return false;
   CState.CodeToken = false;
   return true;
 }
@@ -58,12 +59,13 @@ void MarkCodeC() {
 
 // ident -> (letter | digit | "_") { letter | digit | "_" }
 // An identifier ends at its line's end at the latest, so the walk stays in the line.
-void SkipIdent() {
-  int32_t sp = ScanState.CharPos.sp;
-  while (sp + 1 < ScanState.LineLen && IsIdentChar(ScanState.LineData[sp + 1])) ++sp;
-  SetColumn(sp);
+// Moves onto the last character of the identifier of Len characters at the current one.
+void SkipWord(int32_t Len) {
+  SetColumn(ScanState.CharPos.sp + Len - 1);
   ScanState.InIdent = false;
 }
+// The same for the identifier that starts at the current character.
+void SkipIdent() { SkipWord(WordLength()); }
 
 // From the Open at the current character to the Close that closes it; the pairs are
 // counted, nothing is parsed. What began at Start (a copy: callers may pass CharPos, which
@@ -165,13 +167,14 @@ bool BraceBeforeSemicolon() {
 
 template <size_t N>
 bool TypeKeyword(const char (&Kw)[N]) {
-  if (!KeywordMatchesAsWritten(Kw, int32_t(N - 1))) return false;
+  if (!KeywordMatchesAsWritten(Kw, int32_t(N - 1), CState.WordLen)) return false;
   SkipTypeBody();
   return true;
 }
 
 // A letter starts a keyword or an identifier.
 tBlockTyp Word() {
+  CState.WordLen = WordLength();
   switch (ScanState.CurChar.unicode()) {
     case u'c':
       if (MatchKeywordC("case")) return btCaseSel;
@@ -209,7 +212,7 @@ tBlockTyp Word() {
       if (MatchKeywordC("while")) return btWhile;
       break;
   }
-  SkipIdent();
+  SkipWord(CState.WordLen);
   return btDummy;
 }
 
@@ -303,9 +306,10 @@ tBlockTyp Punctuation(char16_t c) {
       if (!SkipIfNext(u'"')) SkipIfNext(u'\'');
       return btDummy;
     case u'_':
+      CState.WordLen = WordLength();
       if (MatchKeywordC("__finally") || MatchKeywordC("__try") || MatchKeywordC("__except"))
         return btTry;
-      SkipIdent();
+      SkipWord(CState.WordLen);
       return btDummy;
     case u'{':
       ++CState.BraceDepth;

@@ -6,6 +6,7 @@
 #include "scan/uScan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 bool SubInterface = true;
@@ -32,6 +33,7 @@ struct tPascalState {
   int32_t SavedCol = 0;
   tSourcePos TokStart;      // the first character of a token that is no word
   tSourcePos WordStart;     // the first character of the current word
+  int32_t WordLen = 0;      // the current word's length
   tSourcePos TypeBodyFrom;  // the word that opened the outermost open type body
   bool Stopped = false;         // the restricted parse reached the end of its procedure
   bool NestedComments = false;  // a {$mode} directive asked for brace comments that nest
@@ -210,10 +212,10 @@ void ObjcTypeRule() {
   if (!ahead.At(u';')) OpenTypeBody();
 }
 
-// The Objective-Pascal type word at the current character, or nil.
+// The Objective-Pascal type word that the current word is, or nil.
 const char* ObjcTypeWord() {
   for (const char* word : {"objcclass", "objcprotocol", "objccategory"})
-    if (KeywordMatches(word, int32_t(std::char_traits<char>::length(word)))) return word;
+    if (KeywordMatches(word, int32_t(std::strlen(word)), PascalState.WordLen)) return word;
   return nullptr;
 }
 
@@ -274,7 +276,7 @@ void EndOfStatementBlock() {
 
 template <size_t N>
 bool Kw(const char (&k)[N]) {
-  return MatchKeyword(k, int32_t(N - 1));
+  return MatchKeyword(k, int32_t(N - 1), PascalState.WordLen);
 }
 
 // The keyword's kind, after which a statement may begin: a matched keyword's action.
@@ -372,7 +374,7 @@ bool ObjectWord() {
   // Only a type declaration makes these words keywords; elsewhere they are names.
   const char* objc = ObjcTypeWord();
   if (!objc || PrevChar() != u'=') return false;
-  MatchKeyword(objc);
+  MatchKeyword(objc, PascalState.WordLen, PascalState.WordLen);
   ObjcTypeRule();
   return true;
 }
@@ -456,7 +458,7 @@ bool DeclarationKeyword(char16_t c) {
     case 'r':
       if (Kw("record")) { OpenTypeBody(); return true; }
       // "reference to": a method-reference type; a lone Reference is a name.
-      if (!KeywordMatches("reference", 9) ||
+      if (!KeywordMatches("reference", 9, PascalState.WordLen) ||
           !NextWordIs(ScanState.CharPos.sp + 9, QLatin1StringView("to")))
         return false;
       Kw("reference");
@@ -494,7 +496,18 @@ void WordTail() {
   }
   if (restore) ScanState.CharPos.sp = col;
   Builder.ScanPos = ScanPosition();
-  NextChar();
+}
+
+// Moves past the current word, which is read as an identifier, as the identifier loop would:
+// ScanPos onto its last character, the scan onto the one after it (EolBlank at the line's
+// end).
+void PassWord() {
+  tScanState& S = ScanState;
+  const int32_t end = S.CharPos.sp + PascalState.WordLen;
+  Builder.ScanPos = {S.CharPos.ze, end - 1};
+  S.CharPos.sp = end;
+  S.CurChar = end < S.LineLen ? S.LineData[end] : QChar(EolBlank);
+  S.InIdent = false;
 }
 
 void Word() {
@@ -502,10 +515,16 @@ void Word() {
   PascalState.SavedPending = ScanState.StmPending;
   PascalState.SavedCol = ScanState.CharPos.sp;
   PascalState.WordStart = ScanPosition();
+  PascalState.WordLen = WordLength();
   const char16_t c = LowerChar(ScanState.CurChar);
   const bool matched = PascalState.InBody ? StatementKeyword(c) : DeclarationKeyword(c);
   if (!matched) ScanState.InIdent = true;
-  if (!PascalState.Stopped) WordTail();
+  if (PascalState.Stopped) return;
+  WordTail();
+  if (matched || ScanState.HoldNext)
+    NextChar();
+  else
+    PassWord();
 }
 
 void CharTail() {

@@ -114,7 +114,7 @@ TEST(MatchKeyword, RecognisesAWholeWordInAnyCase) {
     SetColumn(c.Column);
     ScanState.StmPending = true;
     const int32_t runs = TextRunCount;
-    EXPECT_EQ(MatchKeyword("begin"), c.Matches);
+    EXPECT_EQ(MatchKeyword("begin", 5, WordLength()), c.Matches);
     if (c.Matches) {
       EXPECT_EQ(ScanState.CharPos.sp, c.Column + 4) << "on the keyword's last character";
       EXPECT_FALSE(ScanState.InIdent);
@@ -128,6 +128,23 @@ TEST(MatchKeyword, RecognisesAWholeWordInAnyCase) {
       EXPECT_TRUE(ScanState.StmPending);
       EXPECT_EQ(TextRunCount, runs);
     }
+  }
+}
+
+TEST(WordLength, CountsIdentifierCharactersUpToTheFirstOtherOrTheLineEnd) {
+  struct {
+    const char* Line;
+    int32_t Column;
+    int32_t Length;
+  } const cases[] = {
+      {"abc def", 0, 3}, {"abc", 0, 3},       {"abc", 1, 2},    {"x", 0, 1},
+      {"a_1+b", 0, 3},   {"ab\u00e4c;", 0, 4}, {"x\u00b7y", 0, 1}, {"  x", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    StartScan(QString::fromUtf8(c.Line));
+    SetColumn(c.Column);
+    EXPECT_EQ(WordLength(), c.Length);
   }
 }
 
