@@ -101,8 +101,7 @@ static void BM_SaveAll(benchmark::State& state) {
   for (auto _ : state) saveAll->trigger();
   state.counters["views"] = views;
   state.counters["files"] = double(QDir(on.Dir.path()).entryList({QStringLiteral("*.bmp")}).size());
-  state.counters["per_view"] =
-      benchmark::Counter(views, benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+  state.counters["per_view"] = benchmark::Counter(
+      views, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SaveAll)->Unit(benchmark::kMillisecond)->UseRealTime();

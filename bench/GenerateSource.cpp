@@ -18,7 +18,19 @@ struct Lcg {
 // The statement forms of a language, one text each. Lines are separated by '\n'; a line
 // "@" stands for a nested statement list one level deeper, a leading '>' indents a line
 // one level more.
-enum tStatementKind { Simple, IfElse, ForLoop, WhileLoop, Switch, Try, Repeat, Table, Comment, LongLine, KindCount };
+enum tStatementKind {
+  Simple,
+  IfElse,
+  ForLoop,
+  WhileLoop,
+  Switch,
+  Try,
+  Repeat,
+  Table,
+  Comment,
+  LongLine,
+  KindCount
+};
 using tLanguageText = const char* const[KindCount];
 
 constexpr tLanguageText PascalText = {
@@ -86,14 +98,21 @@ QByteArray GenerateCSource(qsizetype TargetBytes) {
   Lcg r;
   QByteArray out;
   out.reserve(TargetBytes + 4096);
-  out.append("#include <stdio.h>\n#include <stdlib.h>\n\n"
-             "struct item {\n  const char* name;\n  int count;\n};\n\n"
-             "static int limit = 100;\n\n");
+  out.append(
+      "#include <stdio.h>\n#include <stdlib.h>\n\n"
+      "struct item {\n  const char* name;\n  int count;\n};\n\n"
+      "static int limit = 100;\n\n");
   for (int n = 0; out.size() < TargetBytes; ++n) {
-    out.append("/* Function ").append(QByteArray::number(n)).append(" of the generated source.\n"
-               "   values: the items to add up; factor scales each of them. */\n");
-    out.append("int func").append(QByteArray::number(n)).append("(const struct item* items, const int* values, int count, int factor)\n{\n");
-    out.append("  int total = 0, offset = 1, mode = count % 3, done = 0;\n  const char* message;\n\n");
+    out.append("/* Function ")
+        .append(QByteArray::number(n))
+        .append(
+            " of the generated source.\n"
+            "   values: the items to add up; factor scales each of them. */\n");
+    out.append("int func")
+        .append(QByteArray::number(n))
+        .append("(const struct item* items, const int* values, int count, int factor)\n{\n");
+    out.append(
+        "  int total = 0, offset = 1, mode = count % 3, done = 0;\n  const char* message;\n\n");
     Statements(out, r, 1, CText);
     out.append("  return total;\n}\n\n");
   }
@@ -106,14 +125,20 @@ static QByteArray PascalUnit(qsizetype Reserve, Predicate More) {
   Lcg r;
   QByteArray out;
   out.reserve(Reserve + 4096);
-  out.append("unit Generated;\n\ninterface\n\nuses SysUtils, Classes;\n\n"
-             "type\n  TItem = class(TObject)\n    Name: string;\n    procedure Run;\n  end;\n\n"
-             "implementation\n\n");
+  out.append(
+      "unit Generated;\n\ninterface\n\nuses SysUtils, Classes;\n\n"
+      "type\n  TItem = class(TObject)\n    Name: string;\n    procedure Run;\n  end;\n\n"
+      "implementation\n\n");
   for (int n = 0; More(n, out); ++n) {
-    out.append("{ Procedure ").append(QByteArray::number(n)).append(" of the generated unit.\n"
-               "  Values: the items to add up; Factor scales each of them.\n"
-               "  Returns nothing; the result goes to the log. }\n");
-    out.append("procedure Proc").append(QByteArray::number(n)).append("(const Values: array of Integer; Factor: Integer);\n");
+    out.append("{ Procedure ")
+        .append(QByteArray::number(n))
+        .append(
+            " of the generated unit.\n"
+            "  Values: the items to add up; Factor scales each of them.\n"
+            "  Returns nothing; the result goes to the log. }\n");
+    out.append("procedure Proc")
+        .append(QByteArray::number(n))
+        .append("(const Values: array of Integer; Factor: Integer);\n");
     out.append("var\n  I, Total, Count: Integer;\n  Message: string;\n\nbegin\n");
     Statements(out, r, 1, PascalText);
     out.append("end;\n\n");

@@ -16,11 +16,12 @@ int main(int argc, char** argv) {
   const bool counted = tall || procs;
   const int out = counted || c ? 2 + counted : 1;
   if (argc <= out) {
-    std::fputs("usage: korvo_gensource OUT.pas [MEGABYTES]\n"
-               "       korvo_gensource --c OUT.c [MEGABYTES]\n"
-               "       korvo_gensource --tall REPEATS OUT.pas\n"
-               "       korvo_gensource --procs COUNT OUT.pas\n",
-               stderr);
+    std::fputs(
+        "usage: korvo_gensource OUT.pas [MEGABYTES]\n"
+        "       korvo_gensource --c OUT.c [MEGABYTES]\n"
+        "       korvo_gensource --tall REPEATS OUT.pas\n"
+        "       korvo_gensource --procs COUNT OUT.pas\n",
+        stderr);
     return 1;
   }
   QFile f(QString::fromLocal8Bit(argv[out]));

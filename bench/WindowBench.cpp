@@ -40,7 +40,9 @@ class TSilentDialogs final : public IDialogs {
   void ShowInformation(const QString&) override {}
   void ShowFatal(const QString&) override {}
   bool AskOkCancel(const QString&) override { return false; }
-  QString InputBox(const QString&, const QString&, const QString& Default) override { return Default; }
+  QString InputBox(const QString&, const QString&, const QString& Default) override {
+    return Default;
+  }
   QString OpenFileName(const QStringList&, const QString&) override { return {}; }
 };
 

@@ -17,7 +17,8 @@ bool FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang) {
   // The first byte picks the options, so that restricted parses and both interface modes
   // are explored too.
   const uint8_t options = Size > 0 ? Data[0] : 0;
-  const QByteArray bytes(reinterpret_cast<const char*>(Data + (Size > 0)), qsizetype(Size - (Size > 0)));
+  const QByteArray bytes(reinterpret_cast<const char*>(Data + (Size > 0)),
+                         qsizetype(Size - (Size > 0)));
   SourceDoc = tSourceDoc{};
   SourceDoc.Lang = (Lang == lgPascal && (options & 1)) ? lgPascal86 : Lang;
   SubInterface = !(options & 2);

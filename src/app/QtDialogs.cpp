@@ -24,8 +24,7 @@ class TQtDialogs final : public IDialogs {
     return QMessageBox::warning(parent(), title(), Text, QMessageBox::Ok | QMessageBox::Cancel,
                                 QMessageBox::Ok) == QMessageBox::Ok;
   }
-  QString InputBox(const QString& Caption, const QString& Prompt,
-                   const QString& Default) override {
+  QString InputBox(const QString& Caption, const QString& Prompt, const QString& Default) override {
     bool ok = false;
     const QString answer =
         QInputDialog::getText(parent(), Caption, Prompt, QLineEdit::Normal, Default, &ok);

@@ -94,9 +94,11 @@ void TPaintBox::PaintBoxPaint(QPainter& Painter, const QRect& Exposed) {
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* Event) {
-  if (OnMouseDown) OnMouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(), false);
+  if (OnMouseDown)
+    OnMouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(), false);
 }
 
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent* Event) {
-  if (OnMouseDown) OnMouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(), true);
+  if (OnMouseDown)
+    OnMouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(), true);
 }

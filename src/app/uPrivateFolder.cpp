@@ -27,7 +27,6 @@ QString PrivateFolder() {
   const QString path = PrivateFolderPath();
   if (!MakePrivateFolder(path, getuid()))
     throw EPrivateFolder(
-        QStringLiteral("The folder \"%1\" cannot be made a private folder of this user")
-            .arg(path));
+        QStringLiteral("The folder \"%1\" cannot be made a private folder of this user").arg(path));
   return path;
 }

@@ -278,8 +278,8 @@ class TfrmKorvo final : public QMainWindow, private ISourceWindow {
   std::unique_ptr<TWidgetHostWindow> hostWindow_;
   std::unique_ptr<THostLink> hostLink_;
 
-  bool resizeAttached_ = true;      // until FormClose
-  bool mouseAttached_ = false;      // while a source is loaded
+  bool resizeAttached_ = true;       // until FormClose
+  bool mouseAttached_ = false;       // while a source is loaded
   bool activationAttached_ = false;  // from StartAfterCreate on, except during a drop
   // Commands under way: a modal dialog of one lets events in, and a reload from a drop or an
   // activation would free the blocks the command still holds.

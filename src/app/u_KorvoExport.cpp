@@ -15,7 +15,8 @@
 // The picture of the current view, as laid out last, to its file in the current directory,
 // the source's folder.
 bool TfrmKorvo::SaveViewBitmap(int32_t Height, int32_t Width) {
-  const QString path = PictureFilePath(QStringLiteral("."), TViewer::ViewFileStem(), tPictureFormat::Bmp);
+  const QString path =
+      PictureFilePath(QStringLiteral("."), TViewer::ViewFileStem(), tPictureFormat::Bmp);
   if (ExportPicture(OffBitmap, *metrics_, Width, Height, tPictureFormat::Bmp, path).isEmpty())
     return true;
   dialogs_->ShowMessage(QStringLiteral("IO-Error writing *.bmp"));

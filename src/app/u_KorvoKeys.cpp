@@ -194,8 +194,8 @@ void TfrmKorvo::fontGrow() {
 
 void TfrmKorvo::fontShrink() {
   // The size in points as a classic font reports it, rounded.
-  const int32_t points = (std::abs(fontHeight_) * 72 + LogicalPixelsPerInch / 2) /
-                         LogicalPixelsPerInch;
+  const int32_t points =
+      (std::abs(fontHeight_) * 72 + LogicalPixelsPerInch / 2) / LogicalPixelsPerInch;
   if (points > 8) {
     ++fontHeight_;
     TViewer::SetFont(+1);

@@ -18,8 +18,7 @@ void TfrmKorvo::PopupMenuPopup() {
   const bool single = selected && S == E;
   const bool wholeView = selected && V && S == V->Sub && E == TBlock::LastSub(V);
   pItmSubViewCreate->setEnabled(selected && !(single && S->Typ == btSubViewFix) && !wholeView);
-  pItmSubViewDestroy->setEnabled(single && S->Typ == btSubViewFix &&
-                                 !S->Flags.has(fl_AutoSubFix));
+  pItmSubViewDestroy->setEnabled(single && S->Typ == btSubViewFix && !S->Flags.has(fl_AutoSubFix));
   pItmSubViewSetHeader->setEnabled(V && (!selected || single));
   pItmSubViewEnter->setEnabled(selected &&
                                (pItmSubViewCreate->isEnabled() || S->Typ == btSubViewFix));
@@ -33,12 +32,12 @@ void TfrmKorvo::PopupMenuPopup() {
   pItmCopyText->setEnabled(single);
 
   pItmSubViewEnter->setText(single && IsSubViewTyp(S->Typ) ? QStringLiteral("SubView Enter")
-                                                          : QStringLiteral("SubView Enter as"));
+                                                           : QStringLiteral("SubView Enter as"));
   pItmSubViewSetHeader->setText(selected && IsSubViewTyp(S->Typ)
                                     ? QStringLiteral("SubView Set Header")
                                     : QStringLiteral("ActView Set Header"));
   pItmSubViewLeave->setText(!V || V->Typ == btMain ? QStringLiteral("Exit Korvo")
-                                                 : QStringLiteral("SubView Leave"));
+                                                   : QStringLiteral("SubView Leave"));
 }
 
 void TfrmKorvo::showPopup(QPoint At) {

@@ -33,7 +33,9 @@ extern tSourceState SourceState;
 // The program's arguments, parameter 0 being the program path.
 extern QStringList ProgramArgs;
 inline int ParamCount() { return int(ProgramArgs.size()) - 1; }
-inline QString ParamStr(int i) { return i >= 0 && i < ProgramArgs.size() ? ProgramArgs[i] : QString(); }
+inline QString ParamStr(int i) {
+  return i >= 0 && i < ProgramArgs.size() ? ProgramArgs[i] : QString();
+}
 
 bool IsBatchCommandLine();
 void SaveCommandLine();
@@ -45,11 +47,11 @@ QString AbsoluteFileName(const QString& Name);
 class ISourceWindow {
  public:
   virtual ~ISourceWindow() = default;
-  virtual void SourceClosing() = 0;  // the side file of the source that is replaced
+  virtual void SourceClosing() = 0;                 // the side file of the source that is replaced
   virtual void LanguageChosen(tLanguage Lang) = 0;  // the Pascal-only menu item
-  virtual void SourceOpened() = 0;   // caption, scroll position, mouse, menu states
-  virtual void ParseStarting() = 0;  // the "Loading..." notice, the search's reset
-  virtual void SourceParsed() = 0;   // caption, the new view, its first layout
+  virtual void SourceOpened() = 0;                  // caption, scroll position, mouse, menu states
+  virtual void ParseStarting() = 0;                 // the "Loading..." notice, the search's reset
+  virtual void SourceParsed() = 0;                  // caption, the new view, its first layout
 };
 // Nil in the batch mode and in tools.
 extern ISourceWindow* SourceWindow;

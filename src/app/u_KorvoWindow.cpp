@@ -75,6 +75,8 @@ void TfrmKorvo::createActions() {
   // Captions carry their key names, blanks included; the keys themselves are the key map's
   // (u_KorvoKeys.cpp), so the actions have no shortcuts. Rows without a command get theirs
   // with the later parts of the window.
+  // One row per item, as the menus read from top to bottom.
+  // clang-format off
   const struct {
     QMenu* TfrmKorvo::*Menu;
     QAction* TfrmKorvo::*Action;  // nil: a separator or an item without a member
@@ -127,6 +129,7 @@ void TfrmKorvo::createActions() {
       {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightPrevOff, "pItmHighlightPrevOff", "all prev off", Plain, &TfrmKorvo::pItmHighlightPrevOffClick},
       {&TfrmKorvo::pItmHighlight, &TfrmKorvo::pItmHighlightAllOff, "pItmHighlightAllOff", "all off", Plain, &TfrmKorvo::pItmHighlightAllOffClick},
   };
+  // clang-format on
   for (const auto& r : rows) {
     QMenu* menu = this->*r.Menu;
     if (r.Flags & Submenu) {
@@ -146,9 +149,8 @@ void TfrmKorvo::createActions() {
     a->setVisible(!(r.Flags & Hidden));
     if (r.Action) this->*r.Action = a;
     if (r.Command)
-      connect(a, &QAction::triggered, this, [this, Command = r.Command] {
-        RunCommand([this, Command] { (this->*Command)(); });
-      });
+      connect(a, &QAction::triggered, this,
+              [this, Command = r.Command] { RunCommand([this, Command] { (this->*Command)(); }); });
     menu->addAction(a);
   }
   for (QAction* a : recentItems())
@@ -181,8 +183,8 @@ void TfrmKorvo::createPaintArea() {
   setFocusProxy(ScrollBar);
   PaintBox = new TPaintBox(Panel, *ScrollBar);
   PaintBox->setContextMenuPolicy(Qt::CustomContextMenu);
-  PaintBox->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers,
-                                 QPoint At, bool Double) {
+  PaintBox->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, QPoint At,
+                                 bool Double) {
     RunCommand([&] { PaintBoxMouseDown(Button, Modifiers, At, Double); });
   };
   connect(PaintBox, &QWidget::customContextMenuRequested, this,

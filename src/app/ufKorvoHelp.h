@@ -1,8 +1,8 @@
-// ufKorvoHelp: the help window, the Info box and the usage of "korvo --help". Help is the manual "KorvoHelp.txt" beside
-// the program, shown read-only and opened at its chapter "Bedienung". The window is made at
-// the first request, owned by the main window, and only hidden afterwards, so every later
-// request shows it as the user left it (text, font size, scroll position); the file is read
-// once.
+// ufKorvoHelp: the help window, the Info box and the usage of "korvo --help". Help is the manual
+// "KorvoHelp.txt" beside the program, shown read-only and opened at its chapter "Bedienung". The
+// window is made at the first request, owned by the main window, and only hidden afterwards, so
+// every later request shows it as the user left it (text, font size, scroll position); the file is
+// read once.
 //
 // The main window's handlers call ShowKorvoHelp and ShowKorvoInfo; the messages go through
 // its IDialogs.

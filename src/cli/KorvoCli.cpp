@@ -128,7 +128,8 @@ int Check(const QStringList& Args) {
               .arg(ms, 0, 'f', 1));
     } catch (const EFatal& e) {
       (e.Exit == ExitParseError ? parseFailed : openFailed) = true;
-      Out(file + QStringLiteral(": ") + e.Message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+      Out(file + QStringLiteral(": ") +
+          e.Message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
       if (verbose && !e.Reason.isEmpty()) Out(QStringLiteral("  reason: ") + e.Reason);
     }
   }

@@ -92,9 +92,7 @@ void Clear() {
   FreeRectChunks();
 }
 
-uint32_t Count() {
-  return uint32_t(ChunkNr) * BlockListChunkSize + uint32_t(ChunkIdx + 1);
-}
+uint32_t Count() { return uint32_t(ChunkNr) * BlockListChunkSize + uint32_t(ChunkIdx + 1); }
 
 pBlockInfo BlockByNr(uint32_t Nr) {
   if (ChunkIdx < 0 || Nr >= Count()) return nullptr;
@@ -103,12 +101,13 @@ pBlockInfo BlockByNr(uint32_t Nr) {
 
 QString TypName(tBlockTyp Typ) {
   static const char* const names[] = {
-      "btNil", "btFree", "btSubViewFix", "btSubViewAuto", "btSubViewTmp", "btClass",
-      "btMain", "btUnit", "btProc", "btInitial", "btFinal", "btBegin", "btAsm", "btTry",
-      "btExcept", "btFinally", "btOn", "btExceptElse", "btStm", "btDummy", "btDummyAbs",
-      "btComment", "btIf", "btThen", "btElse", "btFor", "btWhile", "btWith", "btRepeat",
-      "btUntil", "btCase", "btCaseSel", "btCaseElse", "btDblPoint", "btCaseStm",
-      "btCaseEnd", "btEnd", "btSemi", "btClose"};
+      "btNil",  "btFree",    "btSubViewFix", "btSubViewAuto", "btSubViewTmp", "btClass",
+      "btMain", "btUnit",    "btProc",       "btInitial",     "btFinal",      "btBegin",
+      "btAsm",  "btTry",     "btExcept",     "btFinally",     "btOn",         "btExceptElse",
+      "btStm",  "btDummy",   "btDummyAbs",   "btComment",     "btIf",         "btThen",
+      "btElse", "btFor",     "btWhile",      "btWith",        "btRepeat",     "btUntil",
+      "btCase", "btCaseSel", "btCaseElse",   "btDblPoint",    "btCaseStm",    "btCaseEnd",
+      "btEnd",  "btSemi",    "btClose"};
   static_assert(std::size(names) == BlockTypCount);
   return Typ < BlockTypCount ? QString::fromLatin1(names[Typ]) : QString::number(int(Typ));
 }

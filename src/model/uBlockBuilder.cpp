@@ -6,10 +6,30 @@ tBuilder Builder;
 
 static bool IsContainer(tBlockTyp t) {
   switch (t) {
-    case btSubViewFix: case btClass: case btMain: case btUnit: case btProc: case btInitial:
-    case btFinal: case btBegin: case btAsm: case btTry: case btExcept: case btFinally:
-    case btOn: case btExceptElse: case btIf: case btThen: case btElse: case btFor:
-    case btWhile: case btWith: case btRepeat: case btCase: case btCaseSel: case btCaseElse:
+    case btSubViewFix:
+    case btClass:
+    case btMain:
+    case btUnit:
+    case btProc:
+    case btInitial:
+    case btFinal:
+    case btBegin:
+    case btAsm:
+    case btTry:
+    case btExcept:
+    case btFinally:
+    case btOn:
+    case btExceptElse:
+    case btIf:
+    case btThen:
+    case btElse:
+    case btFor:
+    case btWhile:
+    case btWith:
+    case btRepeat:
+    case btCase:
+    case btCaseSel:
+    case btCaseElse:
       return true;
     default:
       return false;
@@ -72,9 +92,9 @@ pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
   }
   FinishLast();
   pBlockInfo Old = Builder.CurBlock;
-  const bool asChild = IsContainer(Old->Typ) && !(Old->Typ == btThen && Typ == btElse) &&
-                       !((Old->Typ == btBegin || Old->Typ == btAsm || Old->Typ == btTry) &&
-                         Typ == btEnd);
+  const bool asChild =
+      IsContainer(Old->Typ) && !(Old->Typ == btThen && Typ == btElse) &&
+      !((Old->Typ == btBegin || Old->Typ == btAsm || Old->Typ == btTry) && Typ == btEnd);
   if (asChild && Old->Level >= MaxLevel)
     throw EStructure(Found({ze, sp}) +
                      QStringLiteral(" would nest deeper than %1 levels").arg(MaxLevel));
@@ -116,11 +136,19 @@ static pBlockInfo AddBlockWith(tBlockTyp Typ, int32_t ze, int32_t sp, tBlockFlag
 // What a found kind that closes up to the root was looking for.
 static const char* OpenKindSought(tBlockTyp Typ) {
   switch (Typ) {
-    case btUntil: return "repeat";
-    case btExcept: case btFinally: return "try";
-    case btElse: return "if";
-    case btCaseSel: case btCaseElse: case btCaseEnd: return "case";
-    default: return "block";
+    case btUntil:
+      return "repeat";
+    case btExcept:
+    case btFinally:
+      return "try";
+    case btElse:
+      return "if";
+    case btCaseSel:
+    case btCaseElse:
+    case btCaseEnd:
+      return "case";
+    default:
+      return "block";
   }
 }
 
@@ -132,8 +160,9 @@ static QString NothingOpenReason() {
   const auto named = [](pBlockInfo B) {
     return TBlock::TypName(B->Typ) + QStringLiteral(" from ") + PosText(B->TxtStart);
   };
-  QString reason = Found(Builder.FoundAt) + QStringLiteral(" has no open %1 to close")
-                                        .arg(QLatin1String(OpenKindSought(Builder.FoundKind)));
+  QString reason =
+      Found(Builder.FoundAt) + QStringLiteral(" has no open %1 to close")
+                                   .arg(QLatin1String(OpenKindSought(Builder.FoundKind)));
   QStringList open;
   constexpr int Shown = 4;
   int count = 0;
@@ -340,7 +369,9 @@ static void EndRules(int32_t ze, int32_t sp) {
       }
       AddBlock(btStm, ze, sp);
       break;
-    case btBegin: case btAsm: case btTry: {
+    case btBegin:
+    case btAsm:
+    case btTry: {
       AddBlock(btEnd, ze, sp);  // a waiting placeholder may become the end itself
       if (Builder.CurBlock->Prev && Builder.CurBlock->Prev->Typ == btProc) {
         CloseBlock();
@@ -386,42 +417,87 @@ void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
   Builder.FoundAt = {ze, sp};
   Builder.OpenBefore = Builder.CurBlock;
   switch (Typ) {
-    case btSubViewFix: InterfaceView(ze, sp); break;
+    case btSubViewFix:
+      InterfaceView(ze, sp);
+      break;
     case btSubViewTmp:  // the interface view ends
       CloseBlock();
       CloseBlock();
       break;
-    case btClass: AddBlock(btCase, ze, sp); break;
-    case btUnit: AddBlockWith(btUnit, ze, sp, flCompound); break;
-    case btProc: ProcRules(ze, sp); break;
-    case btInitial: AddInOwnView(btInitial, ze, sp); break;
-    case btFinal: FinalRules(ze, sp); break;
+    case btClass:
+      AddBlock(btCase, ze, sp);
+      break;
+    case btUnit:
+      AddBlockWith(btUnit, ze, sp, flCompound);
+      break;
+    case btProc:
+      ProcRules(ze, sp);
+      break;
+    case btInitial:
+      AddInOwnView(btInitial, ze, sp);
+      break;
+    case btFinal:
+      FinalRules(ze, sp);
+      break;
     case btBegin:
       if (Builder.LastBlock->Typ == btBegin) Builder.LastBlock->Flags.include(flDoubleBegin);
       AddBlockWith(btBegin, ze, sp, flCompound);
       break;
-    case btAsm: case btTry: AddBlockWith(Typ, ze, sp, flCompound); break;
-    case btExcept: case btFinally: AddPartOf(btTry, Typ, ze, sp); break;
-    case btOn: case btStm: case btIf: case btThen: case btFor: case btWhile: case btWith:
-    case btRepeat: case btCase: case btCaseStm:
+    case btAsm:
+    case btTry:
+      AddBlockWith(Typ, ze, sp, flCompound);
+      break;
+    case btExcept:
+    case btFinally:
+      AddPartOf(btTry, Typ, ze, sp);
+      break;
+    case btOn:
+    case btStm:
+    case btIf:
+    case btThen:
+    case btFor:
+    case btWhile:
+    case btWith:
+    case btRepeat:
+    case btCase:
+    case btCaseStm:
       AddBlock(Typ, ze, sp);
       break;
-    case btDummy: StatementStart(ze, sp); break;
-    case btDummyAbs: StatementStartAbs(ze, sp); break;
+    case btDummy:
+      StatementStart(ze, sp);
+      break;
+    case btDummyAbs:
+      StatementStartAbs(ze, sp);
+      break;
     case btComment:
       if (Builder.LastBlock->Typ != btComment) AddBlock(btComment, ze, sp);
       break;
-    case btElse: ElseRules(ze, sp); break;
-    case btUntil: UntilRules(ze, sp); break;
-    case btCaseSel: case btCaseElse: AddPartOf(btCase, Typ, ze, sp); break;
-    case btCaseEnd: CaseEnd(ze, sp); break;
-    case btEnd: EndRules(ze, sp); break;
+    case btElse:
+      ElseRules(ze, sp);
+      break;
+    case btUntil:
+      UntilRules(ze, sp);
+      break;
+    case btCaseSel:
+    case btCaseElse:
+      AddPartOf(btCase, Typ, ze, sp);
+      break;
+    case btCaseEnd:
+      CaseEnd(ze, sp);
+      break;
+    case btEnd:
+      EndRules(ze, sp);
+      break;
     case btSemi:  // a statement ends
       while (!Builder.CurBlock->Flags.has(flCompound) && Builder.CurBlock->Typ != btCase)
         CloseBlock();
       break;
-    case btClose: EndOfParse(); break;
-    default: ShowMessage(QStringLiteral("Error in Found-Type ")); break;
+    case btClose:
+      EndOfParse();
+      break;
+    default:
+      ShowMessage(QStringLiteral("Error in Found-Type "));
+      break;
   }
 }
 

@@ -35,11 +35,45 @@ struct tSourcePos {
 QString PosText(const tSourcePos& P);
 
 enum tBlockTyp : uint8_t {
-  btNil, btFree, btSubViewFix, btSubViewAuto, btSubViewTmp, btClass, btMain, btUnit,
-  btProc, btInitial, btFinal, btBegin, btAsm, btTry, btExcept, btFinally, btOn,
-  btExceptElse, btStm, btDummy, btDummyAbs, btComment, btIf, btThen, btElse, btFor,
-  btWhile, btWith, btRepeat, btUntil, btCase, btCaseSel, btCaseElse, btDblPoint,
-  btCaseStm, btCaseEnd, btEnd, btSemi, btClose
+  btNil,
+  btFree,
+  btSubViewFix,
+  btSubViewAuto,
+  btSubViewTmp,
+  btClass,
+  btMain,
+  btUnit,
+  btProc,
+  btInitial,
+  btFinal,
+  btBegin,
+  btAsm,
+  btTry,
+  btExcept,
+  btFinally,
+  btOn,
+  btExceptElse,
+  btStm,
+  btDummy,
+  btDummyAbs,
+  btComment,
+  btIf,
+  btThen,
+  btElse,
+  btFor,
+  btWhile,
+  btWith,
+  btRepeat,
+  btUntil,
+  btCase,
+  btCaseSel,
+  btCaseElse,
+  btDblPoint,
+  btCaseStm,
+  btCaseEnd,
+  btEnd,
+  btSemi,
+  btClose
 };
 constexpr int BlockTypCount = btClose + 1;
 
@@ -63,8 +97,14 @@ struct tFlagSet {
 constexpr int FlagSetSize = 8;  // members of a one-byte set
 
 enum tBlockFlags : uint8_t {
-  flCompound, fl_AutoSubFix, flAnonymProc, flDoubleBegin, flEmptyThen, flEmptyElse,
-  flConstTypeVar, fl_7
+  flCompound,
+  fl_AutoSubFix,
+  flAnonymProc,
+  flDoubleBegin,
+  flEmptyThen,
+  flEmptyElse,
+  flConstTypeVar,
+  fl_7
 };
 constexpr int BlockFlagCount = fl_7 + 1;
 static_assert(BlockFlagCount <= FlagSetSize);
@@ -169,7 +209,12 @@ extern tSourceDoc SourceDoc;
 
 // Indices into ErrorMessages.
 enum : uint8_t {
-  errFileNotFound, errNotSupported, errParser, errProcNotFound, errLineNoProc, errOutOfMemory
+  errFileNotFound,
+  errNotSupported,
+  errParser,
+  errProcNotFound,
+  errLineNoProc,
+  errOutOfMemory
 };
 constexpr int ErrorMessageCount = errOutOfMemory + 1;
 extern const char* const ErrorMessages[ErrorMessageCount];

@@ -128,10 +128,14 @@ qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) 
     }
     int extra;
     unsigned min;
-    if ((c & 0xE0) == 0xC0) extra = 1, min = 0x80;
-    else if ((c & 0xF0) == 0xE0) extra = 2, min = 0x800;
-    else if ((c & 0xF8) == 0xF0) extra = 3, min = 0x10000;
-    else return -1;
+    if ((c & 0xE0) == 0xC0)
+      extra = 1, min = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+      extra = 2, min = 0x800;
+    else if ((c & 0xF8) == 0xF0)
+      extra = 3, min = 0x10000;
+    else
+      return -1;
     if (i + extra >= n) {
       Wrote(out);
       return Last ? -1 : n - i;

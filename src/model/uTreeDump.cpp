@@ -5,8 +5,8 @@
 #include <iterator>
 
 QString FlagNames(tBlockFlagSet Flags) {
-  static const char* const names[] = {"flCompound",   "fl_AutoSubFix", "flAnonymProc",
-                                      "flDoubleBegin", "flEmptyThen",  "flEmptyElse",
+  static const char* const names[] = {"flCompound",     "fl_AutoSubFix", "flAnonymProc",
+                                      "flDoubleBegin",  "flEmptyThen",   "flEmptyElse",
                                       "flConstTypeVar", "fl_7"};
   static_assert(std::size(names) == BlockFlagCount);
   QStringList parts;

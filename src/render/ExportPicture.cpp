@@ -14,18 +14,22 @@
 #include <algorithm>
 
 std::optional<tPictureFormat> PictureFormatByName(const QString& Name) {
-  for (tPictureFormat f : {tPictureFormat::Png, tPictureFormat::Svg, tPictureFormat::Pdf,
-                           tPictureFormat::Bmp})
+  for (tPictureFormat f :
+       {tPictureFormat::Png, tPictureFormat::Svg, tPictureFormat::Pdf, tPictureFormat::Bmp})
     if (Name == PictureExtension(f)) return f;
   return std::nullopt;
 }
 
 QString PictureExtension(tPictureFormat Format) {
   switch (Format) {
-    case tPictureFormat::Png: return QStringLiteral("png");
-    case tPictureFormat::Svg: return QStringLiteral("svg");
-    case tPictureFormat::Pdf: return QStringLiteral("pdf");
-    case tPictureFormat::Bmp: return QStringLiteral("bmp");
+    case tPictureFormat::Png:
+      return QStringLiteral("png");
+    case tPictureFormat::Svg:
+      return QStringLiteral("svg");
+    case tPictureFormat::Pdf:
+      return QStringLiteral("pdf");
+    case tPictureFormat::Bmp:
+      return QStringLiteral("bmp");
   }
   return {};
 }
@@ -51,8 +55,8 @@ std::vector<int32_t> PdfPageTops(const TOffBitmap& Bitmap, int32_t Height, int32
   return tops;
 }
 
-static QString WriteSvg(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
-                        int32_t Width, int32_t Height, const QString& Title, QIODevice& Out) {
+static QString WriteSvg(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics, int32_t Width,
+                        int32_t Height, const QString& Title, QIODevice& Out) {
   QSvgGenerator svg;
   svg.setOutputDevice(&Out);
   svg.setTitle(Title);
@@ -69,13 +73,13 @@ static QString WriteSvg(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
 }
 
 static QPageLayout PdfPage(int32_t Width, int32_t Height) {
-  return QPageLayout(QPageSize(QSizeF(Width, Height), QPageSize::Point, QString(),
-                               QPageSize::ExactMatch),
-                     QPageLayout::Portrait, QMarginsF());
+  return QPageLayout(
+      QPageSize(QSizeF(Width, Height), QPageSize::Point, QString(), QPageSize::ExactMatch),
+      QPageLayout::Portrait, QMarginsF());
 }
 
-static QString WritePdf(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
-                        int32_t Width, int32_t Height, QIODevice& Out) {
+static QString WritePdf(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics, int32_t Width,
+                        int32_t Height, QIODevice& Out) {
   const std::vector<int32_t> tops = PdfPageTops(Bitmap, Height, PdfMaxPageHeight);
   auto pageHeight = [&](size_t i) {
     return (i + 1 < tops.size() ? tops[i + 1] : Height) - tops[i];
@@ -98,15 +102,18 @@ static QString WritePdf(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
   return {};
 }
 
-static QString WritePicture(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics,
-                            int32_t Width, int32_t Height, tPictureFormat Format,
-                            const QString& Path, QIODevice& Out) {
+static QString WritePicture(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics, int32_t Width,
+                            int32_t Height, tPictureFormat Format, const QString& Path,
+                            QIODevice& Out) {
   switch (Format) {
-    case tPictureFormat::Png: return WritePng(Bitmap, Metrics, Width, Height, Out);
-    case tPictureFormat::Bmp: return WriteBmp(Bitmap, Metrics, Width, Height, Out);
+    case tPictureFormat::Png:
+      return WritePng(Bitmap, Metrics, Width, Height, Out);
+    case tPictureFormat::Bmp:
+      return WriteBmp(Bitmap, Metrics, Width, Height, Out);
     case tPictureFormat::Svg:
       return WriteSvg(Bitmap, Metrics, Width, Height, QFileInfo(Path).completeBaseName(), Out);
-    case tPictureFormat::Pdf: return WritePdf(Bitmap, Metrics, Width, Height, Out);
+    case tPictureFormat::Pdf:
+      return WritePdf(Bitmap, Metrics, Width, Height, Out);
   }
   return {};
 }
@@ -118,9 +125,9 @@ QString ExportPicture(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics, i
   if (Format == tPictureFormat::Bmp)
     if (QString problem = BmpSizeProblem(Width, Height); !problem.isEmpty()) return problem;
   TSaveFile file(Path);
-  QString error =
-      file.Open() ? WritePicture(Bitmap, Metrics, Width, Height, Format, Path, file.Device())
-                  : file.Error();
+  QString error = file.Open()
+                      ? WritePicture(Bitmap, Metrics, Width, Height, Format, Path, file.Device())
+                      : file.Error();
   if (error.isEmpty() && !file.Commit()) error = file.Error();
   if (error.isEmpty()) return {};
   return QStringLiteral("cannot write \"%1\": %2").arg(Path, error);

@@ -38,8 +38,8 @@ class TPictureWriters {
       : options_(Options),
         metrics_(Metrics),
         report_(Report),
-        maxWorkers_(size_t(std::max(1, Options.Workers > 0 ? Options.Workers
-                                                           : QThread::idealThreadCount()))) {
+        maxWorkers_(size_t(
+            std::max(1, Options.Workers > 0 ? Options.Workers : QThread::idealThreadCount()))) {
     workers_.reserve(maxWorkers_);
   }
 
@@ -188,13 +188,13 @@ bool ExportViews(const tExportViewsOptions& Options, const TQtTextMetrics& Metri
                  const std::function<void(const tViewFile&)>& Report) {
   TPictureWriters writers(Options, Metrics, Report);
   try {
-    TViewer::ForEachViewPainted(Options.Width, [&](pBlockInfo, const QString& Stem,
-                                                   int32_t Height) {
-      auto picture = std::make_unique<TOffBitmap>();
-      OffBitmap.MoveDisplayListTo(*picture);
-      return writers.Add(PictureFilePath(Options.Folder, Stem, Options.Format),
-                         Height + RowsBelowDiagram, std::move(picture));
-    });
+    TViewer::ForEachViewPainted(
+        Options.Width, [&](pBlockInfo, const QString& Stem, int32_t Height) {
+          auto picture = std::make_unique<TOffBitmap>();
+          OffBitmap.MoveDisplayListTo(*picture);
+          return writers.Add(PictureFilePath(Options.Folder, Stem, Options.Format),
+                             Height + RowsBelowDiagram, std::move(picture));
+        });
   } catch (const std::bad_alloc&) {
     writers.Finish(true);
     throw EFatal(errOutOfMemory, QString());

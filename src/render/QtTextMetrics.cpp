@@ -45,7 +45,8 @@ int32_t TQtTextMetrics::TextWidth(QStringView Text, int32_t FontHeight) const {
         break;
       }
       int16_t& advance = face.Advances[u];
-      if (advance < 0) advance = int16_t(face.Metrics.horizontalAdvance(IsControl(c) ? QChar(u' ') : c));
+      if (advance < 0)
+        advance = int16_t(face.Metrics.horizontalAdvance(IsControl(c) ? QChar(u' ') : c));
       width += advance;
     }
     if (simple) return width;

@@ -34,8 +34,8 @@ int32_t GlyphReach(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics) {
 }
 
 int32_t BandRows(int32_t Width, int32_t Height) {
-  return int32_t(std::clamp<int64_t>(BandMaxBytes / (int64_t(Width) * 4), 1,
-                                     std::min(BandMaxRows, Height)));
+  return int32_t(
+      std::clamp<int64_t>(BandMaxBytes / (int64_t(Width) * 4), 1, std::min(BandMaxRows, Height)));
 }
 
 // The picture's rows, top to bottom, each band replayed when its first row is asked for.
@@ -99,8 +99,8 @@ void PngWarn(png_structp, png_const_charp) {}
 // libpng reports an error by a long jump back to the setjmp here. Only libpng's frames and
 // PngWrite lie between, none holding an object with a destructor: the bands are replayed
 // between libpng calls, never inside one.
-bool WritePngRows(png_structp Png, png_infop Info, tPngOut& Out, TBandedRows& Rows,
-                  int32_t Width, int32_t Height) {
+bool WritePngRows(png_structp Png, png_infop Info, tPngOut& Out, TBandedRows& Rows, int32_t Width,
+                  int32_t Height) {
   if (setjmp(png_jmpbuf(Png))) return false;
   png_set_write_fn(Png, &Out, PngWrite, PngFlush);
   // libpng refuses more than a million rows unless told: the format itself takes 2^31 - 1.
@@ -170,8 +170,9 @@ QString WritePng(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics, int32_
 
 QString BmpSizeProblem(int32_t Width, int32_t Height) {
   if (BmpHeaderBytes + BmpRowBytes(Width) * Height <= BmpMaxFileBytes) return {};
-  return QStringLiteral("the picture is %1 x %2 pixels, too large for a BMP file (at most 4 GB); "
-                        "export it as PNG, SVG or PDF")
+  return QStringLiteral(
+             "the picture is %1 x %2 pixels, too large for a BMP file (at most 4 GB); "
+             "export it as PNG, SVG or PDF")
       .arg(Width)
       .arg(Height);
 }

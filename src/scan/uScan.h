@@ -23,11 +23,11 @@ constexpr char16_t EotMark = 12;     // form feed: the scan has passed the last 
 
 // The scanner's state, valid during one parse; InitScan starts each parse with a fresh one.
 struct tScanState {
-  tSourcePos CharPos;  // the current character; sp is the line's length at EolBlank
-  QChar CurChar;       // moves with CharPos; EolBlank or EotMark where no character is
+  tSourcePos CharPos;               // the current character; sp is the line's length at EolBlank
+  QChar CurChar;                    // moves with CharPos; EolBlank or EotMark where no character is
   const QChar* LineData = nullptr;  // the current line's characters
   int32_t LineLen = 0;
-  bool HoldNext = false;  // a look-ahead stepped back over a line start
+  bool HoldNext = false;         // a look-ahead stepped back over a line start
   tTextArt CurArt = artUnknown;  // the kind of the open text run
   bool InIdent = false;          // inside an identifier or number
   bool InComment = false;
@@ -91,9 +91,7 @@ inline bool AtEot() { return ScanState.CurChar == EotMark; }
 
 // The position of the current character, copied field by field: the walk has just stored
 // the column alone, and a load of the whole position would wait for that store to land.
-inline tSourcePos ScanPosition() {
-  return tSourcePos{ScanState.CharPos.ze, ScanState.CharPos.sp};
-}
+inline tSourcePos ScanPosition() { return tSourcePos{ScanState.CharPos.ze, ScanState.CharPos.sp}; }
 
 void InitScan(const QString& Name);
 void NextLine();
@@ -199,8 +197,7 @@ inline bool KeywordMatches(const char* Kw, int32_t Len, int32_t WordLen = WordLe
   return ScanDetail::WordIs<true>(Kw, Len, WordLen);
 }
 // The same as written: C and C++ are case-sensitive, so If and Mode::Default are names.
-inline bool KeywordMatchesAsWritten(const char* Kw, int32_t Len,
-                                    int32_t WordLen = WordLength()) {
+inline bool KeywordMatchesAsWritten(const char* Kw, int32_t Len, int32_t WordLen = WordLength()) {
   return ScanDetail::WordIs<false>(Kw, Len, WordLen);
 }
 

@@ -287,7 +287,8 @@ bool SkipCommentOrDirective(char16_t c, bool& Carry) {
 // comment, read to its end.
 tBlockTyp Punctuation(char16_t c) {
   switch (c) {
-    case u'\'': case u'"':
+    case u'\'':
+    case u'"':
       SkipLiteral(c);
       return btDummy;
     case u'(':
@@ -383,9 +384,9 @@ void SkipUntil(tBlockTyp K, const char* What, const tSourcePos& At) {
   do {
     GetToken();
     if (CState.TokKind == btNil)
-      throw EStructure(QStringLiteral("the text ends before the \"%1\" of the %2 at %3")
-                           .arg(QLatin1String(K == btBegin ? "{" : ":"), QLatin1String(What),
-                                PosText(At)));
+      throw EStructure(
+          QStringLiteral("the text ends before the \"%1\" of the %2 at %3")
+              .arg(QLatin1String(K == btBegin ? "{" : ":"), QLatin1String(What), PosText(At)));
   } while (CState.TokKind != K);
 }
 
@@ -545,7 +546,8 @@ bool ParseStatement() {
       case btCase:
         ParseSwitch();
         return ListGoesOn();
-      case btCaseSel: case btCaseElse: {
+      case btCaseSel:
+      case btCaseElse: {
         const tSourcePos at = CState.TokPos;
         Found(CState.TokKind);
         SkipUntil(btDblPoint, "case label", at);
@@ -566,7 +568,10 @@ bool ParseStatement() {
         continue;
       case btExcept:
         return ParseWhile();
-      case btNil: case btElse: case btUntil: case btEnd:
+      case btNil:
+      case btElse:
+      case btUntil:
+      case btEnd:
         return false;
       default:
         if (first) Found(btDummy);

@@ -2,7 +2,8 @@
 
 void ParseSourceOrThrow() {
   switch (SourceDoc.Lang) {
-    case lgPascal: case lgPascal86:
+    case lgPascal:
+    case lgPascal86:
       ParsePascalOrThrow();
       break;
     case lgC:

@@ -31,10 +31,10 @@ struct tPascalState {
   pBlockInfo SavedLast = nullptr;
   bool SavedPending = false;
   int32_t SavedCol = 0;
-  tSourcePos TokStart;      // the first character of a token that is no word
-  tSourcePos WordStart;     // the first character of the current word
-  int32_t WordLen = 0;      // the current word's length
-  tSourcePos TypeBodyFrom;  // the word that opened the outermost open type body
+  tSourcePos TokStart;          // the first character of a token that is no word
+  tSourcePos WordStart;         // the first character of the current word
+  int32_t WordLen = 0;          // the current word's length
+  tSourcePos TypeBodyFrom;      // the word that opened the outermost open type body
   bool Stopped = false;         // the restricted parse reached the end of its procedure
   bool NestedComments = false;  // a {$mode} directive asked for brace comments that nest
 };
@@ -310,27 +310,48 @@ bool StatementKeyword(char16_t c) {
     case 'b':
       return Kw("begin") && StatementsFollow(btBegin);
     case 'c':
-      if (Kw("case")) { if (PascalState.ClassNesting == 0) Found(btCase); return true; }
+      if (Kw("case")) {
+        if (PascalState.ClassNesting == 0) Found(btCase);
+        return true;
+      }
       return false;
     case 'd':
-      if (Kw("do")) { PascalState.StmFollows = true; return true; }
+      if (Kw("do")) {
+        PascalState.StmFollows = true;
+        return true;
+      }
       return false;
     case 'e':
       if (Kw("else")) return StatementsFollow(btElse);
       if (Kw("except")) return StatementsFollow(btExcept);
-      if (Kw("end")) { EndOfStatementBlock(); return true; }
+      if (Kw("end")) {
+        EndOfStatementBlock();
+        return true;
+      }
       return false;
     case 'f':
-      if (Kw("for")) { Found(btFor); return true; }
+      if (Kw("for")) {
+        Found(btFor);
+        return true;
+      }
       if (Kw("finally")) return StatementsFollow(btFinally);
       if (Kw("finalization")) return StatementPartFollows(btFinal);
       return Kw("function") && AnonymousMethod();
     case 'i':
-      if (Kw("if")) { Found(btIf); return true; }
+      if (Kw("if")) {
+        Found(btIf);
+        return true;
+      }
       return false;
     case 'o':
-      if (Kw("of")) { PascalState.StmFollows = true; return true; }
-      if (Kw("on")) { Found(btOn); return true; }
+      if (Kw("of")) {
+        PascalState.StmFollows = true;
+        return true;
+      }
+      if (Kw("on")) {
+        Found(btOn);
+        return true;
+      }
       return false;
     case 'p':
       return Kw("procedure") && AnonymousMethod();
@@ -345,11 +366,20 @@ bool StatementKeyword(char16_t c) {
       if (Kw("then")) return StatementsFollow(btThen);
       return Kw("try") && StatementsFollow(btTry);
     case 'u':
-      if (Kw("until")) { Found(btUntil); return true; }
+      if (Kw("until")) {
+        Found(btUntil);
+        return true;
+      }
       return false;
     case 'w':
-      if (Kw("with")) { Found(btWith); return true; }
-      if (Kw("while")) { Found(btWhile); return true; }
+      if (Kw("with")) {
+        Found(btWith);
+        return true;
+      }
+      if (Kw("while")) {
+        Found(btWhile);
+        return true;
+      }
       return false;
     default:
       return false;
@@ -413,11 +443,20 @@ bool DeclarationKeyword(char16_t c) {
         if (PascalState.ClassNesting == 0 && PrevChar() != u',') HeadingRule();
         return true;
       }
-      if (Kw("class")) { ClassRule(); return true; }
+      if (Kw("class")) {
+        ClassRule();
+        return true;
+      }
       return false;
     case 'd':
-      if (Kw("dispinterface")) { InterfaceWord(btDummy); return true; }
-      if (Kw("destructor")) { if (PascalState.ClassNesting == 0) HeadingRule(); return true; }
+      if (Kw("dispinterface")) {
+        InterfaceWord(btDummy);
+        return true;
+      }
+      if (Kw("destructor")) {
+        if (PascalState.ClassNesting == 0) HeadingRule();
+        return true;
+      }
       return false;
     case 'e':
       if (Kw("end")) {
@@ -433,7 +472,10 @@ bool DeclarationKeyword(char16_t c) {
       }
       return false;
     case 'f':
-      if (Kw("function")) { ProcedureRule(); return true; }
+      if (Kw("function")) {
+        ProcedureRule();
+        return true;
+      }
       if (Kw("finalization")) return StatementsFollow(btFinal);
       if (Kw("forward")) {
         if (Builder.CurBlock->Typ == btProc && PrevChar() == u';' && CharAfter() == u';')
@@ -442,21 +484,41 @@ bool DeclarationKeyword(char16_t c) {
       }
       return false;
     case 'i':
-      if (Kw("implementation")) { ImplementationPart(); return true; }
+      if (Kw("implementation")) {
+        ImplementationPart();
+        return true;
+      }
       if (Kw("initialization")) return StatementPartFollows(btInitial);
-      if (Kw("interface")) { InterfaceWord(SubInterface ? btSubViewFix : btDummy); return true; }
+      if (Kw("interface")) {
+        InterfaceWord(SubInterface ? btSubViewFix : btDummy);
+        return true;
+      }
       return false;
     case 'l':
-      if (Kw("library")) { Found(btUnit); PascalState.ImplPart = true; return true; }
+      if (Kw("library")) {
+        Found(btUnit);
+        PascalState.ImplPart = true;
+        return true;
+      }
       return false;
     case 'o':
       return ObjectWord();
     case 'p':
-      if (Kw("program")) { Found(btUnit); PascalState.ImplPart = true; return true; }
-      if (Kw("procedure")) { ProcedureRule(); return true; }
+      if (Kw("program")) {
+        Found(btUnit);
+        PascalState.ImplPart = true;
+        return true;
+      }
+      if (Kw("procedure")) {
+        ProcedureRule();
+        return true;
+      }
       return false;
     case 'r':
-      if (Kw("record")) { OpenTypeBody(); return true; }
+      if (Kw("record")) {
+        OpenTypeBody();
+        return true;
+      }
       // "reference to": a method-reference type; a lone Reference is a name.
       if (!KeywordMatches("reference", 9, PascalState.WordLen) ||
           !NextWordIs(ScanState.CharPos.sp + 9, QLatin1StringView("to")))
@@ -471,7 +533,11 @@ bool DeclarationKeyword(char16_t c) {
         OpenTypeBody();
       return true;
     case 'u':
-      if (Kw("unit")) { Found(btUnit); PascalState.ImplPart = false; return true; }
+      if (Kw("unit")) {
+        Found(btUnit);
+        PascalState.ImplPart = false;
+        return true;
+      }
       return Kw("uses");
     case 'v':
       return Kw("var");
@@ -562,8 +628,8 @@ void BraceComment() {
   const bool nested = PascalState.NestedComments;
   int32_t depth = 1;
   do {
-    NextCharUntil([nested](QChar c) { return c == u'}' || (nested && c == u'{'); },
-                  "brace comment", PascalState.TokStart);
+    NextCharUntil([nested](QChar c) { return c == u'}' || (nested && c == u'{'); }, "brace comment",
+                  PascalState.TokStart);
     depth += ScanState.CurChar == u'}' ? -1 : 1;
   } while (depth > 0);
   MarkCommentLines();
@@ -583,7 +649,11 @@ void ParenStarComment() {
 
 bool IsOpenerForComment(pBlockInfo B) {
   switch (B->Typ) {
-    case btBegin: case btThen: case btElse: case btCaseEnd: case btEnd:
+    case btBegin:
+    case btThen:
+    case btElse:
+    case btCaseEnd:
+    case btEnd:
       return !B->Prev || (B->Prev->Typ != btUnit && B->Prev->Typ != btProc);
     default:
       return false;
@@ -614,10 +684,14 @@ bool IsBinaryDigit(QChar c) { return c == u'0' || c == u'1'; }
 using tDigitTest = bool (*)(QChar);
 tDigitTest DigitsAfter(QChar First) {
   switch (First.unicode()) {
-    case u'$': return IsHexDigit;
-    case u'&': return IsOctalDigit;
-    case u'%': return IsBinaryDigit;
-    default: return IsDecimalDigit;
+    case u'$':
+      return IsHexDigit;
+    case u'&':
+      return IsOctalDigit;
+    case u'%':
+      return IsBinaryDigit;
+    default:
+      return IsDecimalDigit;
   }
 }
 
@@ -769,15 +843,25 @@ void CharToken() {
   }
   PascalState.TokStart = ScanPosition();
   switch (ch.unicode()) {
-    case u' ': case u'\t':
+    case u' ':
+    case u'\t':
       NextChar();
       NextCharWhile([](QChar c) { return c == u' '; });
       return;
-    case u'0': case u'1': case u'2': case u'3': case u'4':
-    case u'5': case u'6': case u'7': case u'8': case u'9':
+    case u'0':
+    case u'1':
+    case u'2':
+    case u'3':
+    case u'4':
+    case u'5':
+    case u'6':
+    case u'7':
+    case u'8':
+    case u'9':
       ReadNumber();
       break;
-    case u'$': case u'%':
+    case u'$':
+    case u'%':
       PrefixedNumberOrCode();
       break;
     case u'"':

@@ -39,10 +39,14 @@ static std::optional<T> TextToInteger(QStringView s) {
   for (; i < s.size(); ++i) {
     const char16_t c = s[i].unicode();
     unsigned d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return std::nullopt;
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
+    else
+      return std::nullopt;
     if (v > (limit - d) / base) return std::nullopt;
     v = v * base + d;
   }
@@ -145,12 +149,17 @@ void TIniReg::SetRootKey(TRootKey aRoot) {
   CheckRoot();
   if (!fIniKey.isEmpty()) CloseKey();
   switch (aRoot) {
-    case rootNull: throw Misuse("TIniReg: rootNull not allowed");
+    case rootNull:
+      throw Misuse("TIniReg: rootNull not allowed");
     case rootIniFile:
       if (!fIniFile) throw Misuse("TIniReg: SetRootKey(rootIniFile) benötigt Create mit FileName");
       break;
-    case rootCurrentUser: fRegistry->SetRootKey(tRegRoot::CurrentUser); break;
-    case rootLocalMachine: fRegistry->SetRootKey(tRegRoot::LocalMachine); break;
+    case rootCurrentUser:
+      fRegistry->SetRootKey(tRegRoot::CurrentUser);
+      break;
+    case rootLocalMachine:
+      fRegistry->SetRootKey(tRegRoot::LocalMachine);
+      break;
   }
   fRoot = aRoot;
 }
@@ -231,9 +240,12 @@ bool TIniReg::CreateKey(const QString& KeyName) {
 bool TIniReg::KeyExists(const QString& KeyName, bool DoOpenKey) {
   CheckRoot();
   bool found;
-  if (fMultiSearch) found = MultiFindKey(KeyName);
-  else if (fRoot == rootIniFile) found = fIniFile->SectionExists(KeyName);
-  else found = fRegistry->KeyExists(fMainKey + KeyName);
+  if (fMultiSearch)
+    found = MultiFindKey(KeyName);
+  else if (fRoot == rootIniFile)
+    found = fIniFile->SectionExists(KeyName);
+  else
+    found = fRegistry->KeyExists(fMainKey + KeyName);
   if (found && DoOpenKey) OpenKey(KeyName, false);
   return found;
 }
@@ -251,7 +263,8 @@ bool TIniReg::KeyIsReadOnly() {
 
 bool TIniReg::OpenKey(const QString& KeyName, bool CanCreate) {
   CheckRoot();
-  if (fMultiSearch && CanCreate) throw std::logic_error("TIniReg: MultiSearch UND CanCreate ist sinnlos");
+  if (fMultiSearch && CanCreate)
+    throw std::logic_error("TIniReg: MultiSearch UND CanCreate ist sinnlos");
   if (fMultiSearch && !MultiFindKey(KeyName)) return false;
   fIniKey = KeyName;
   if (fRoot == rootIniFile) return true;
@@ -281,8 +294,10 @@ void TIniReg::GetKeys(const QString& Key, QStringList& Strings) {
   fRegistry->CloseKey();
   Strings.clear();
   if (!fMultiSearch || MultiFindKey(Key)) {
-    if (fRoot == rootIniFile) Strings = fIniFile->SectionNames();
-    else if (fRegistry->OpenKeyReadOnly(fMainKey + Key)) Strings = fRegistry->GetKeyNames();
+    if (fRoot == rootIniFile)
+      Strings = fIniFile->SectionNames();
+    else if (fRegistry->OpenKeyReadOnly(fMainKey + Key))
+      Strings = fRegistry->GetKeyNames();
   }
   CloseKey();
 }
@@ -342,15 +357,18 @@ QString TIniReg::ReadStringAt(const QString& Section, const QString& ValueName,
 int32_t TIniReg::ReadIntegerAt(const QString& Section, const QString& ValueName, int32_t Default) {
   if (fRoot == rootIniFile) {
     CheckIniAccess(KEY_QUERY_VALUE);
-    return TextToInteger<int32_t>(fIniFile->ReadString(Section, ValueName, QString())).value_or(Default);
+    return TextToInteger<int32_t>(fIniFile->ReadString(Section, ValueName, QString()))
+        .value_or(Default);
   }
   if (!fRegistry->ValueExists(ValueName)) return Default;
   switch (fRegistry->GetDataType(ValueName)) {
     case tRegDataType::rdString:
       if (const auto v = TextToInteger<int32_t>(fRegistry->ReadString(ValueName))) return *v;
       break;
-    case tRegDataType::rdInteger: return fRegistry->ReadInteger(ValueName);
-    default: break;
+    case tRegDataType::rdInteger:
+      return fRegistry->ReadInteger(ValueName);
+    default:
+      break;
   }
   BadDataType(ValueName);
   return Default;
@@ -377,7 +395,8 @@ double TIniReg::ReadDoubleAt(const QString& Section, const QString& ValueName, d
       std::memcpy(&d, bytes.constData(), sizeof d);
       return d;
     }
-    default: break;
+    default:
+      break;
   }
   BadDataType(ValueName);
   return Default;
@@ -394,8 +413,10 @@ bool TIniReg::ReadBoolAt(const QString& Section, const QString& ValueName, bool 
       if (const auto v = TextToDouble(text)) return *v != 0;
       break;
     }
-    case tRegDataType::rdInteger: return fRegistry->ReadInteger(ValueName) != 0;
-    default: break;
+    case tRegDataType::rdInteger:
+      return fRegistry->ReadInteger(ValueName) != 0;
+    default:
+      break;
   }
   BadDataType(ValueName);
   return Default;
@@ -420,7 +441,8 @@ void TIniReg::WriteIntegerAt(const QString& Section, const QString& ValueName, i
 
 void TIniReg::WriteDoubleAt(const QString& Section, const QString& ValueName, double Data) {
   if (fRoot == rootLocalMachine)
-    fRegistry->WriteBinaryData(ValueName, QByteArray(reinterpret_cast<const char*>(&Data), sizeof Data));
+    fRegistry->WriteBinaryData(ValueName,
+                               QByteArray(reinterpret_cast<const char*>(&Data), sizeof Data));
   else
     WriteStringAt(Section, ValueName, DoubleToText(Data));
 }
@@ -462,7 +484,9 @@ int64_t TIniReg::Read(const QString& ValueName, int64_t Default) {
   return TextToInt64(Read(ValueName, QString::number(Default)));
 }
 
-void TIniReg::Write(const QString& ValueName, int64_t Data) { Write(ValueName, QString::number(Data)); }
+void TIniReg::Write(const QString& ValueName, int64_t Data) {
+  Write(ValueName, QString::number(Data));
+}
 
 double TIniReg::Read(const QString& ValueName, double Default) {
   CheckRoot();
@@ -533,7 +557,8 @@ void TIniReg::WriteIn(const QString& Key, const QString& ValueName, const QStrin
 }
 
 int32_t TIniReg::ReadIn(const QString& Key, const QString& ValueName, int32_t Default) {
-  return ReadInWith(Key, ValueName, Default, [&] { return ReadIntegerAt(Key, ValueName, Default); });
+  return ReadInWith(Key, ValueName, Default,
+                    [&] { return ReadIntegerAt(Key, ValueName, Default); });
 }
 
 void TIniReg::WriteIn(const QString& Key, const QString& ValueName, int32_t Data) {

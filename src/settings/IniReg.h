@@ -79,7 +79,9 @@ class TIniReg {
   QString Read(const QString& ValueName, const char* Default) {
     return Read(ValueName, QString::fromUtf8(Default));
   }
-  void Write(const QString& ValueName, const char* Data) { Write(ValueName, QString::fromUtf8(Data)); }
+  void Write(const QString& ValueName, const char* Data) {
+    Write(ValueName, QString::fromUtf8(Data));
+  }
   QString ReadIn(const QString& Key, const QString& ValueName, const char* Default) {
     return ReadIn(Key, ValueName, QString::fromUtf8(Default));
   }
@@ -109,7 +111,8 @@ class TIniReg {
   double ReadDoubleAt(const QString& Section, const QString& ValueName, double Default);
   bool ReadBoolAt(const QString& Section, const QString& ValueName, bool Default);
   void WriteStringAt(const QString& Section, const QString& ValueName, const QString& Data);
-  void WriteIntegerAt(const QString& Section, const QString& ValueName, int32_t Data, bool ForceInt);
+  void WriteIntegerAt(const QString& Section, const QString& ValueName, int32_t Data,
+                      bool ForceInt);
   void WriteDoubleAt(const QString& Section, const QString& ValueName, double Data);
   void WriteBoolAt(const QString& Section, const QString& ValueName, bool Data);
 

@@ -45,9 +45,12 @@ void TMemIniFile::Load() {
       if (static_cast<unsigned char>(bytes[i++]) != c) return false;
     return true;
   };
-  if (starts({0xEF, 0xBB, 0xBF})) fEncoding = tEncoding::Utf8Bom;
-  else if (starts({0xFF, 0xFE})) fEncoding = tEncoding::Utf16LE;
-  else if (starts({0xFE, 0xFF})) fEncoding = tEncoding::Utf16BE;
+  if (starts({0xEF, 0xBB, 0xBF}))
+    fEncoding = tEncoding::Utf8Bom;
+  else if (starts({0xFF, 0xFE}))
+    fEncoding = tEncoding::Utf16LE;
+  else if (starts({0xFE, 0xFF}))
+    fEncoding = tEncoding::Utf16BE;
 
   tSection* current = nullptr;
   bool skipping = false;  // under a repeated header
@@ -118,8 +121,7 @@ QStringList TMemIniFile::SectionNames() const {
 QStringList TMemIniFile::SectionValues(const QString& Section) const {
   QStringList lines;
   if (const tSection* s = FindSection(Section))
-    for (const tEntry& e : s->Entries)
-      lines.append(e.HasValue ? e.Name + u'=' + e.Value : e.Name);
+    for (const tEntry& e : s->Entries) lines.append(e.HasValue ? e.Name + u'=' + e.Value : e.Name);
   return lines;
 }
 
@@ -139,17 +141,20 @@ QByteArray TMemIniFile::Encode() const {
   QString text;
   for (const tSection& s : fSections) {
     text += u'[' + s.Name + QStringLiteral("]\n");
-    for (const tEntry& e : s.Entries) text += (e.HasValue ? e.Name + u'=' + e.Value : e.Name) + u'\n';
+    for (const tEntry& e : s.Entries)
+      text += (e.HasValue ? e.Name + u'=' + e.Value : e.Name) + u'\n';
     text += u'\n';
   }
   switch (fEncoding) {
-    case tEncoding::Utf8: return text.toUtf8();
-    case tEncoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case tEncoding::Utf8:
+      return text.toUtf8();
+    case tEncoding::Utf8Bom:
+      return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case tEncoding::Utf16LE:
     case tEncoding::Utf16BE: {
-      QStringEncoder enc(fEncoding == tEncoding::Utf16LE ? QStringConverter::Utf16LE
-                                                         : QStringConverter::Utf16BE,
-                         QStringConverter::Flag::WriteBom);
+      QStringEncoder enc(
+          fEncoding == tEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+          QStringConverter::Flag::WriteBom);
       return enc.encode(text);
     }
   }
@@ -158,8 +163,8 @@ QByteArray TMemIniFile::Encode() const {
 
 void TMemIniFile::UpdateFile() {
   if (fUnreadable)
-    throw EFCreateError(fFileName,
-                        QStringLiteral("The existing file could not be read and is left unchanged."));
+    throw EFCreateError(
+        fFileName, QStringLiteral("The existing file could not be read and is left unchanged."));
   QString error;
   if (!SaveFileAtomically(fFileName, Encode(), error)) throw EFCreateError(fFileName, error);
 }

@@ -24,16 +24,18 @@ static bool SameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-static QStringList SplitPath(const QString& Path) {
-  return Path.split(u'\\', Qt::SkipEmptyParts);
-}
+static QStringList SplitPath(const QString& Path) { return Path.split(u'\\', Qt::SkipEmptyParts); }
 
 static const char* TypeName(tRegDataType t) {
   switch (t) {
-    case tRegDataType::rdString: return "REG_SZ";
-    case tRegDataType::rdInteger: return "REG_DWORD";
-    case tRegDataType::rdBinary: return "REG_BINARY";
-    case tRegDataType::rdUnknown: break;
+    case tRegDataType::rdString:
+      return "REG_SZ";
+    case tRegDataType::rdInteger:
+      return "REG_DWORD";
+    case tRegDataType::rdBinary:
+      return "REG_BINARY";
+    case tRegDataType::rdUnknown:
+      break;
   }
   return "";
 }
@@ -130,10 +132,17 @@ static QJsonObject KeyToJson(const TRegistry::tKey& k) {
   for (const TRegistry::tValue& v : k.Values) {
     QJsonObject jv{{"name", v.Name}, {"type", TypeName(v.Type)}};
     switch (v.Type) {
-      case tRegDataType::rdString: jv.insert(u"data", v.Text); break;
-      case tRegDataType::rdInteger: jv.insert(u"data", double(v.Number)); break;
-      case tRegDataType::rdBinary: jv.insert(u"data", QString::fromLatin1(v.Bytes.toHex())); break;
-      case tRegDataType::rdUnknown: break;
+      case tRegDataType::rdString:
+        jv.insert(u"data", v.Text);
+        break;
+      case tRegDataType::rdInteger:
+        jv.insert(u"data", double(v.Number));
+        break;
+      case tRegDataType::rdBinary:
+        jv.insert(u"data", QString::fromLatin1(v.Bytes.toHex()));
+        break;
+      case tRegDataType::rdUnknown:
+        break;
     }
     values.append(jv);
   }
@@ -255,7 +264,9 @@ bool TRegistry::Open(const QString& Path, bool CanCreate, uint32_t Mask) {
   return true;
 }
 
-bool TRegistry::OpenKey(const QString& Path, bool CanCreate) { return Open(Path, CanCreate, Access); }
+bool TRegistry::OpenKey(const QString& Path, bool CanCreate) {
+  return Open(Path, CanCreate, Access);
+}
 
 bool TRegistry::OpenKeyReadOnly(const QString& Path) { return Open(Path, false, KEY_READ); }
 

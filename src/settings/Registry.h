@@ -6,7 +6,8 @@
 //
 // Each root is one file:
 //   current user   <GenericConfigLocation>/Kellerwerk/Korvo/registry-current-user.json
-//   local machine  <first of XDG_CONFIG_DIRS, else /etc/xdg>/Kellerwerk/Korvo/registry-local-machine.json
+//   local machine  <first of XDG_CONFIG_DIRS, else
+//   /etc/xdg>/Kellerwerk/Korvo/registry-local-machine.json
 // The file is the registry: every operation reads it again when it changed, and every change
 // replaces the whole file at once (SaveFile), so stores and programs see each other's changes
 // and a failed write leaves the old file. A root whose file cannot be written behaves
@@ -62,7 +63,7 @@ class TRegistry {
   tRegRoot RootKey() const { return fRoot; }
   void SetRootKey(tRegRoot Root);  // closes the open key
   uint32_t Access = KEY_ALL_ACCESS;
-  bool IsReadOnly();               // of the current root
+  bool IsReadOnly();  // of the current root
 
   bool OpenKey(const QString& Path, bool CanCreate);
   bool OpenKeyReadOnly(const QString& Path);
@@ -112,7 +113,7 @@ class TRegistry {
   QString fFile;
   QByteArray fLoadedBytes;  // the file as last read, to skip parsing it again
   bool fLoaded = false;
-  bool fUnusable = false;   // exists but cannot be read or parsed
+  bool fUnusable = false;  // exists but cannot be read or parsed
   tKey fTree;
   bool fKeyOpen = false;
   QStringList fKeyPath;

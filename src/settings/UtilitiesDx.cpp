@@ -22,9 +22,7 @@ bool SetAppIdentity(const QString& Name) {
   return QDir().mkpath(DataDir);
 }
 
-static int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+static int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // Windows' MulDiv for a positive divisor: A * B / C in 64 bits, rounded to the nearest
 // integer, halves away from zero.

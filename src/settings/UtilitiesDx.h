@@ -68,4 +68,3 @@ void LoadFormPlacement(IPlacementWindow& Form);
 // Writes the window's section; raises EFCreateError when the file cannot be written (the
 // old file stays as it was).
 void SaveFormPlacement(IPlacementWindow& Form);
-

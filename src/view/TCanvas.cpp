@@ -83,7 +83,9 @@ void TCanvas::LineTo(int32_t X, int32_t Y) {
   PenPos = TPoint{X, Y};
 }
 
-int32_t TCanvas::TextWidth(QStringView Text) const { return metrics_->TextWidth(Text, Font.Height); }
+int32_t TCanvas::TextWidth(QStringView Text) const {
+  return metrics_->TextWidth(Text, Font.Height);
+}
 
 int32_t TCanvas::TextHeight(QStringView Text) const {
   return metrics_->TextHeight(Text, Font.Height);

@@ -39,8 +39,7 @@ class ITextMetrics {
 // Heights scale both (integer arithmetic), so font-size changes can be tested too.
 class TFixedMetrics final : public ITextMetrics {
  public:
-  explicit TFixedMetrics(int32_t CharWidth = 11, int32_t CharHeight = 18,
-                         int32_t BaseHeight = -18);
+  explicit TFixedMetrics(int32_t CharWidth = 11, int32_t CharHeight = 18, int32_t BaseHeight = -18);
   int32_t TextWidth(QStringView Text, int32_t FontHeight) const override;
   int32_t TextHeight(QStringView Text, int32_t FontHeight) const override;
 

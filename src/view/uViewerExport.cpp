@@ -52,7 +52,9 @@ void ForEachViewPainted(int32_t Width, const tViewVisitor& Visit) {
   std::vector<tEnteredView> entered;  // innermost first
   pBlockInfo standing = current;      // the nearest view that no paint dissolves
   for (; standing && IsPassingView(standing) && standing->Sub; standing = EnclosingView(standing))
-    entered.push_back({standing, {standing->Sub, TBlock::LastSub(standing)}, standing->Typ,
+    entered.push_back({standing,
+                       {standing->Sub, TBlock::LastSub(standing)},
+                       standing->Typ,
                        SubInfo(standing).Header});
   // Painting makes automatic views with new numbers and frees those of the view it
   // repaints: walking only the records that exist now keeps the walk finite, and a view

@@ -74,9 +74,22 @@ void PlaceBlock(pBlockInfo P, tChainPlace& Place) {
 
 int32_t Indentation(pBlockInfo P) {
   switch (P->Typ) {
-    case btClass: case btInitial: case btFinal: case btAsm: case btTry: case btExcept:
-    case btFinally: case btOn: case btExceptElse: case btFor: case btWhile: case btWith:
-    case btRepeat: case btCase: case btCaseSel: case btCaseElse:
+    case btClass:
+    case btInitial:
+    case btFinal:
+    case btAsm:
+    case btTry:
+    case btExcept:
+    case btFinally:
+    case btOn:
+    case btExceptElse:
+    case btFor:
+    case btWhile:
+    case btWith:
+    case btRepeat:
+    case btCase:
+    case btCaseSel:
+    case btCaseElse:
       return ChildIndent;
     case btIf:
       return ViewOptions.IndentThen ? ChildIndent : 0;
@@ -93,7 +106,11 @@ int32_t Indentation(pBlockInfo P) {
 
 bool FoldsWhenNarrow(pBlockInfo P, int32_t Width) {
   switch (P->Typ) {
-    case btBegin: case btThen: case btElse: case btCaseEnd: case btEnd:
+    case btBegin:
+    case btThen:
+    case btElse:
+    case btCaseEnd:
+    case btEnd:
       return false;
     default: {
       const int32_t narrowest = P->Typ == btIf ? ViewMetrics.ElseWidth4 : ViewMetrics.ElseWidth2;
@@ -127,8 +144,7 @@ static pBlockInfo SearchChain(pBlockInfo First, int32_t X, int32_t Y) {
   pBlockInfo P = First;
   while (P && Rect(P).Bottom < Y) P = P->Next;
   if (!P) return nullptr;
-  if (!P->Sub || IsSubViewTyp(P->Typ) || Rect(P->Sub).Top >= Y || X <= Rect(P->Sub).Left)
-    return P;
+  if (!P->Sub || IsSubViewTyp(P->Typ) || Rect(P->Sub).Top >= Y || X <= Rect(P->Sub).Left) return P;
   pBlockInfo Then = P->Sub, Else = nullptr;
   if (P->Typ == btIf) TBlock::FindThenElse(Then, Else);
   if (P->Typ == btIf && Then && Else) {

@@ -10,9 +10,9 @@
 namespace TViewer::Layout {
 
 constexpr int32_t ChildIndent = 16;
-constexpr int32_t TextInset = 3;         // text left of and below a block's top-left corner
-constexpr int32_t ColumnGap = 4;         // a then or else column below its if's text
-constexpr int32_t LastColumn = 999;      // a line's text is taken up to this column
+constexpr int32_t TextInset = 3;     // text left of and below a block's top-left corner
+constexpr int32_t ColumnGap = 4;     // a then or else column below its if's text
+constexpr int32_t LastColumn = 999;  // a line's text is taken up to this column
 constexpr int32_t MinCharsPerLine = 10;
 
 // Pixel width of the then column of If, W being the width below it. A width fixed by the

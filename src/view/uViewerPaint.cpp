@@ -92,8 +92,9 @@ static QStringView SourceLine(int32_t ze) {
 }
 
 static int32_t NonBlank1(int32_t ze) {
-  return ze >= 0 && size_t(ze) < SourceDoc.LineInfo.size() ? SourceDoc.LineInfo[size_t(ze)].NonBlank1
-                                                           : 0;
+  return ze >= 0 && size_t(ze) < SourceDoc.LineInfo.size()
+             ? SourceDoc.LineInfo[size_t(ze)].NonBlank1
+             : 0;
 }
 
 // Lays out and draws columns From..To of Line as output lines from Y on; returns the Y
@@ -117,7 +118,8 @@ static int32_t DrawPiece(int32_t Line, int32_t From, int32_t To, int32_t Chars, 
       // The comment goes on below: fill this output line and drop the rest of the piece.
       TCanvas& canvas = OffBitmap.Canvas;
       const int32_t fill = std::min(Chars - n, rest - n);
-      if (fill > 0) canvas.TextOutSource(canvas.PenPos.X, canvas.PenPos.Y, Line, From + Pos + n, fill);
+      if (fill > 0)
+        canvas.TextOutSource(canvas.PenPos.X, canvas.PenPos.Y, Line, From + Pos + n, fill);
       return Y + ViewMetrics.LineHeight;
     }
     Y += ViewMetrics.LineHeight;

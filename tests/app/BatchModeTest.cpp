@@ -27,10 +27,12 @@ class BatchMode : public testing::Test {
     TestKit::WriteText(dir_.filePath(QStringLiteral("notes.txt")), QStringLiteral("text\n"));
     TestKit::WriteText(dir_.filePath(QStringLiteral("good.c")),
                        QStringLiteral("#include <stdio.h>\n\nint main(void) {\n  return 0;\n}\n"));
-    TestKit::WriteText(dir_.filePath(QStringLiteral("good.cpp")),
-                       QStringLiteral("namespace n {\nint f() { try { g(); } catch (...) { } }\n}\n"));
-    TestKit::WriteText(dir_.filePath(QStringLiteral("bad.c")),
-                       QStringLiteral("void f(int n) {\n  switch (n) {\n  case 1: do n--; while (n);\n  }\n}\n"));
+    TestKit::WriteText(
+        dir_.filePath(QStringLiteral("good.cpp")),
+        QStringLiteral("namespace n {\nint f() { try { g(); } catch (...) { } }\n}\n"));
+    TestKit::WriteText(
+        dir_.filePath(QStringLiteral("bad.c")),
+        QStringLiteral("void f(int n) {\n  switch (n) {\n  case 1: do n--; while (n);\n  }\n}\n"));
   }
   int Run(QStringList args, QString* err) {
     for (QString& a : args) {
@@ -48,10 +50,16 @@ TEST_F(BatchMode, ExitCodesAndMessages) {
       {"procedure selected", {"{FILE}", "Foo", "-b"}, 0, ""},
       {"line selected", {"{FILE}", "4", "-b"}, 0, ""},
       {"option in place of procedure is ignored", {"{FILE}", "-x", "-b"}, 0, ""},
-      {"parse error", {"{BAD}", "-b"}, 7, "Scanner/Parser Error (may be $IF(DEF)-Problem)\r\nLine / Row"},
+      {"parse error",
+       {"{BAD}", "-b"},
+       7,
+       "Scanner/Parser Error (may be $IF(DEF)-Problem)\r\nLine / Row"},
       {"C source parses", {"good.c", "-b"}, 0, ""},
       {"C++ source parses", {"good.cpp", "-b"}, 0, ""},
-      {"C parse error", {"bad.c", "-b"}, 7, "Scanner/Parser Error (may be $IF(DEF)-Problem)\r\nLine / Row"},
+      {"C parse error",
+       {"bad.c", "-b"},
+       7,
+       "Scanner/Parser Error (may be $IF(DEF)-Problem)\r\nLine / Row"},
       {"missing file", {"missing.pas", "-b"}, 1, "not found"},
       {"no parser", {"notes.txt", "-b"}, 1, "not supported"},
       {"unknown procedure", {"{FILE}", "Nope", "-b"}, 1, "Proc \"nope\" not found"},
@@ -61,7 +69,8 @@ TEST_F(BatchMode, ExitCodesAndMessages) {
     QString err;
     EXPECT_EQ(Run(c.args, &err), c.exitCode) << c.name;
     if (*c.errorPart)
-      EXPECT_TRUE(err.contains(QString::fromUtf8(c.errorPart))) << c.name << ": " << err.toStdString();
+      EXPECT_TRUE(err.contains(QString::fromUtf8(c.errorPart)))
+          << c.name << ": " << err.toStdString();
     else
       EXPECT_TRUE(err.isEmpty()) << c.name << ": " << err.toStdString();
   }

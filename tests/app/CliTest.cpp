@@ -33,7 +33,9 @@ TEST_F(Cli, CheckReportsEachFileAndTheWorstOutcome) {
   } cases[] = {
       {{"check", "good.pas"}, 0, {"good.pas: ok, "}},
       {{"check", "bad.pas", "good.pas"}, 7, {"bad.pas: Scanner/Parser Error", "good.pas: ok, "}},
-      {{"check", "missing.pas", "bad.pas"}, 1, {"missing.pas: File \"missing.pas\" not found", "bad.pas: Scanner"}},
+      {{"check", "missing.pas", "bad.pas"},
+       1,
+       {"missing.pas: File \"missing.pas\" not found", "bad.pas: Scanner"}},
       {{"check", "notes.txt"}, 1, {"notes.txt: not supported"}},
       {{"check", "source.inc"}, 1, {"source.inc: not supported"}},
       {{"check", "--lang", "pascal", "source.inc"}, 0, {"source.inc: ok, "}},
@@ -60,17 +62,21 @@ TEST_F(Cli, CheckReportsEachFileAndTheWorstOutcome) {
 TEST_F(Cli, CheckCountsBlocksAndTimesEachFile) {
   QString out;
   ASSERT_EQ(Run({"check", "good.pas"}, &out), 0);
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^good.pas: ok, 6 blocks, [0-9.]+ ms\n$")).match(out).hasMatch())
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^good.pas: ok, 6 blocks, [0-9.]+ ms\n$"))
+                  .match(out)
+                  .hasMatch())
       << out.toStdString();
 }
 
 TEST_F(Cli, TreePrintsTheDumpOrTheFailure) {
   QString out, err;
   ASSERT_EQ(Run({"tree", "good.pas"}, &out), 0);
-  EXPECT_TRUE(out.startsWith(u"0 btMain 0:0-0:0 0/0 [flCompound]\n  1 btUnit 0:0-0:12")) << out.toStdString();
+  EXPECT_TRUE(out.startsWith(u"0 btMain 0:0-0:0 0/0 [flCompound]\n  1 btUnit 0:0-0:12"))
+      << out.toStdString();
   EXPECT_EQ(Run({"tree", "bad.pas"}, &out, &err), 7);
   EXPECT_TRUE(out.isEmpty());
-  EXPECT_TRUE(err.contains(u"Line / Row / ClassNesting / Block  =  2 / 8 / 0 / btBegin")) << err.toStdString();
+  EXPECT_TRUE(err.contains(u"Line / Row / ClassNesting / Block  =  2 / 8 / 0 / btBegin"))
+      << err.toStdString();
 }
 
 TEST_F(Cli, UsageErrorsAndHelp) {

@@ -69,7 +69,8 @@ TEST(HelpChapter, FirstLineThatIsTheWordInAnyCase) {
       {{"a", "b"}, -1},
       {{}, -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindChapterLine(c.lines), c.expected) << c.lines.join('|').toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(FindChapterLine(c.lines), c.expected) << c.lines.join('|').toStdString();
 }
 
 TEST_F(HelpWindow, OpensAtTheChapterAndFromTheMenuWithoutBlocking) {
@@ -95,7 +96,9 @@ TEST_F(HelpWindow, WithoutTheChapterOpensAtTheFirstLine) {
 TEST_F(HelpWindow, ReadsTheManualInItsEncoding) {
   QFile f(HelpFileName());
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("Gr\xF6\xDF" "e\r\nBedienung\r\n");  // Windows-1252, not valid UTF-8
+  f.write(
+      "Gr\xF6\xDF"
+      "e\r\nBedienung\r\n");  // Windows-1252, not valid UTF-8
   f.close();
   Help();
   ASSERT_TRUE(frmKorvoHelp);
@@ -195,7 +198,8 @@ TEST(Usage, OnlyTheOneParameterHelpAsksForIt) {
     bool usage;
   } cases[] = {
       {{"korvo", "--help"}, true},
-      {{"korvo", "--help", "-b"}, false},  // the batch check of a file named --help
+      {{"korvo", "--help", "-b"}, false},  // the batch check of a file
+                                           // named --help
       {{"korvo", "-h"}, false},
       {{"korvo", "x.pas"}, false},
       {{"korvo"}, false},

@@ -279,9 +279,9 @@ TEST_F(HostLink, TheExampleHostTalksToTheViewer) {
   ASSERT_TRUE(link.Listen());
   QProcess host;
   host.start(QStringLiteral("python3"),
-             {TestKit::SourcePath(QStringLiteral("examples/korvo-host.py")), QStringLiteral("--pid"),
-              QString::number(QCoreApplication::applicationPid()), QStringLiteral("--size"),
-              QStringLiteral("900"), QStringLiteral("600")});
+             {TestKit::SourcePath(QStringLiteral("examples/korvo-host.py")),
+              QStringLiteral("--pid"), QString::number(QCoreApplication::applicationPid()),
+              QStringLiteral("--size"), QStringLiteral("900"), QStringLiteral("600")});
   const QDeadlineTimer limit(20000);
   while (host.state() != QProcess::NotRunning && !limit.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -46,13 +46,15 @@ TEST(RealWindow, ShowsTheDiagramAndClosesWithEsc) {
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
   env.insert(QStringLiteral("XDG_DATA_HOME"), temp.filePath(QStringLiteral("data")));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), temp.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("LSAN_OPTIONS"),
-             QStringLiteral("suppressions=") + TestKit::SourcePath(QStringLiteral("tests/app/lsan.supp")));
+  env.insert(
+      QStringLiteral("LSAN_OPTIONS"),
+      QStringLiteral("suppressions=") + TestKit::SourcePath(QStringLiteral("tests/app/lsan.supp")));
   x.setProcessEnvironment(env);
   x.start(QStringLiteral("xvfb-run"),
-          {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
-           TestKit::SourcePath(QStringLiteral("tests/app/RealWindow.sh")), QStringLiteral(KORVO_EXE),
-           source, temp.path()});
+          {QStringLiteral("-a"), QStringLiteral("-s"),
+           QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
+           TestKit::SourcePath(QStringLiteral("tests/app/RealWindow.sh")),
+           QStringLiteral(KORVO_EXE), source, temp.path()});
   ASSERT_TRUE(x.waitForFinished(120000));
   auto read = [&](const char* name) {
     return TestKit::ReadText(temp.filePath(QString::fromLatin1(name))).trimmed();
@@ -67,14 +69,16 @@ TEST(RealWindow, ShowsTheDiagramAndClosesWithEsc) {
     if (line.startsWith(u"Y=")) top = line.mid(2).toInt();
   }
   ASSERT_GE(left, 0);
-  const QImage shot = QImage(temp.filePath(QStringLiteral("screen.ppm"))).convertToFormat(QImage::Format_RGB32);
+  const QImage shot =
+      QImage(temp.filePath(QStringLiteral("screen.ppm"))).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(shot.isNull());
 
   QString out;
-  ASSERT_EQ(TestKit::RunProgram(QStringLiteral(KORVO_CLI),
-                                {QStringLiteral("export"), QStringLiteral("--width"),
-                                 QString::number(PaintBoxWidth), QStringLiteral("-o"), temp.path(), source},
-                                &out),
+  ASSERT_EQ(TestKit::RunProgram(
+                QStringLiteral(KORVO_CLI),
+                {QStringLiteral("export"), QStringLiteral("--width"),
+                 QString::number(PaintBoxWidth), QStringLiteral("-o"), temp.path(), source},
+                &out),
             0);
   const QImage picture = QImage(out.trimmed()).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(picture.isNull()) << out.toStdString();

@@ -51,9 +51,9 @@ TEST_F(RecentFiles, NewestFirstWithoutDuplicatesAtMostSix) {
   recent.Add(temp_.filePath(QStringLiteral("src/sub/../d.pas")));
   ASSERT_TRUE(QFile::link(Source("e.pas"), temp_.filePath(QStringLiteral("src/link.pas"))));
   recent.Add(temp_.filePath(QStringLiteral("src/link.pas")));
-  EXPECT_EQ(recent.Files(), (QStringList{temp_.filePath(QStringLiteral("src/link.pas")),
-                                         Source("d.pas"), Source("g.pas"), Source("f.pas"),
-                                         Source("c.pas"), Source("b.pas")}));
+  EXPECT_EQ(recent.Files(),
+            (QStringList{temp_.filePath(QStringLiteral("src/link.pas")), Source("d.pas"),
+                         Source("g.pas"), Source("f.pas"), Source("c.pas"), Source("b.pas")}));
 }
 
 TEST_F(RecentFiles, TheListOutlivesTheRunAndLosesDeletedFiles) {
@@ -72,9 +72,9 @@ TEST_F(RecentFiles, TheListOutlivesTheRunAndLosesDeletedFiles) {
   TRecentFiles third;
   third.Load();
   third.Add(Source("four.pas"));
-  EXPECT_EQ(TestKit::ReadText(DataDir + "Recent.ini"),
-            "[Recent]\nFile0=" + Source("four.pas") + "\nFile1=" + Source("three.dpr") +
-                "\nFile2=" + Source("one.pas") + "\n\n");
+  EXPECT_EQ(TestKit::ReadText(DataDir + "Recent.ini"), "[Recent]\nFile0=" + Source("four.pas") +
+                                                           "\nFile1=" + Source("three.dpr") +
+                                                           "\nFile2=" + Source("one.pas") + "\n\n");
 }
 
 TEST_F(RecentFiles, AnUnwritableStoreKeepsTheListOfTheRun) {
@@ -88,8 +88,7 @@ TEST_F(RecentFiles, AnUnwritableStoreKeepsTheListOfTheRun) {
 TEST_F(RecentFiles, FillsTheMenuEntriesWithTheFilesAndHidesTheRest) {
   QAction items[RecentCount];
   QAction separator;
-  const tRecentItems entries = {&items[0], &items[1], &items[2],
-                                &items[3], &items[4], &items[5]};
+  const tRecentItems entries = {&items[0], &items[1], &items[2], &items[3], &items[4], &items[5]};
   TRecentFiles recent;
   recent.Load();
   recent.ShowIn(entries, &separator);

@@ -42,8 +42,7 @@ class TScriptedDialogs final : public IDialogs {
     const tAnswer a = record({dkOkCancel, {}, Text, {}});
     return std::holds_alternative<bool>(a) && std::get<bool>(a);
   }
-  QString InputBox(const QString& Caption, const QString& Prompt,
-                   const QString& Default) override {
+  QString InputBox(const QString& Caption, const QString& Prompt, const QString& Default) override {
     const tAnswer a = record({dkInput, Caption, Prompt, Default});
     return std::holds_alternative<QString>(a) ? std::get<QString>(a) : Default;
   }

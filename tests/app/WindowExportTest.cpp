@@ -140,8 +140,8 @@ TEST_F(WindowExport, CopyText) {
        QStringLiteral("program P;\nbegin\n    Foo(1,\n        2,\n  3);\nend.\n"), 3,
        "Foo(1,\n    2,\n3);"},
       {"a sub view: its header", QString::fromLatin1(DemoUnit), 5, "procedure Work(A: Integer)"},
-      {"a block without text lines: its first and its last line",
-       QString::fromLatin1(DemoUnit), 9, "then\nif A > 0 then"},
+      {"a block without text lines: its first and its last line", QString::fromLatin1(DemoUnit), 9,
+       "then\nif A > 0 then"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,7 +65,8 @@ struct HighlightCase {
 
 TEST_F(WindowHighlight, MarkedBlocks) {
   const HighlightCase cases[] = {
-      {"on marks the selection", [](WindowHighlight& t) { t.Pick("pItmHighlightOn", 12, 16); },
+      {"on marks the selection",
+       [](WindowHighlight& t) { t.Pick("pItmHighlightOn", 12, 16); },
        {12, 13, 15, 16}},
       {"off clears it",
        [](WindowHighlight& t) {
@@ -74,12 +75,14 @@ TEST_F(WindowHighlight, MarkedBlocks) {
        },
        {12, 16}},
       {"all prev on: earlier ifs and loops without their content, never the procedure",
-       [](WindowHighlight& t) { t.Pick("pItmHighlightPrevOn", 22); }, {7, 8, 9, 20, 22}},
+       [](WindowHighlight& t) { t.Pick("pItmHighlightPrevOn", 22); },
+       {7, 8, 9, 20, 22}},
       {"all prev on inside a then part: the then part, the if and what came before each",
        [](WindowHighlight& t) { t.Pick("pItmHighlightPrevOn", 16); },
        {7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
       {"all prev on a loop's statement: nothing else at the loop's level",
-       [](WindowHighlight& t) { t.Pick("pItmHighlightPrevOn", 21); }, {7, 8, 9, 20, 21}},
+       [](WindowHighlight& t) { t.Pick("pItmHighlightPrevOn", 21); },
+       {7, 8, 9, 20, 21}},
       {"all prev off clears what all prev on marked",
        [](WindowHighlight& t) {
          t.Pick("pItmHighlightPrevOn", 22);
@@ -87,8 +90,10 @@ TEST_F(WindowHighlight, MarkedBlocks) {
        },
        {22}},
       {"the procedure's begin, by Ctrl double click: its selection (with its end) only",
-       [](WindowHighlight& t) { t.DoubleClick(t.B(7), Qt::ControlModifier); }, {7, 23}},
-      {"Ctrl click toggles on", [](WindowHighlight& t) { t.Click(t.B(19), Qt::ControlModifier); },
+       [](WindowHighlight& t) { t.DoubleClick(t.B(7), Qt::ControlModifier); },
+       {7, 23}},
+      {"Ctrl click toggles on",
+       [](WindowHighlight& t) { t.Click(t.B(19), Qt::ControlModifier); },
        {19}},
       {"and off again",
        [](WindowHighlight& t) {

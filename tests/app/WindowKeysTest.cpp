@@ -36,8 +36,8 @@ struct KeyCase {
   const char* name;
   int key;
   Qt::KeyboardModifiers mods;
-  bool loaded;                                   // Demo.pas open first
-  std::function<void(WindowKeys&)> before;      // more state
+  bool loaded;                              // Demo.pas open first
+  std::function<void(WindowKeys&)> before;  // more state
   std::function<void(WindowKeys&)> expect;
 };
 
@@ -123,7 +123,9 @@ TEST_F(WindowKeys, KeyMap) {
          t.Select(t.B(4));
          t.Key(Qt::Key_Insert);
        },
-       [](WindowKeys& t) { EXPECT_EQ(ViewState.Cursor, (tCursorBlock{t.B(4), t.B(4)})); }},
+       [](WindowKeys& t) {
+         EXPECT_EQ(ViewState.Cursor, (tCursorBlock{t.B(4), t.B(4)}));
+       }},
       {"Delete leaves a parser's view", Qt::Key_Delete, NoMod, true,
        [](WindowKeys& t) { t.Select(t.B(5)); },
        [](WindowKeys& t) { EXPECT_EQ(t.B(5)->Typ, btSubViewFix); }},
@@ -257,9 +259,11 @@ TEST_F(WindowKeys, ScrollKeysReachTheScrollBar) {
     int key;
     int expected;
   } steps[] = {
-      {Qt::Key_Down, 12},      {Qt::Key_Right, 24},          {Qt::Key_Up, 12},
-      {Qt::Key_Left, 0},       {Qt::Key_Left, 0},            {Qt::Key_PageDown, large},
-      {Qt::Key_PageUp, 0},     {Qt::Key_End, Scroll()->maximum()}, {Qt::Key_Home, 0},
+      {Qt::Key_Down, 12},  {Qt::Key_Right, 24},
+      {Qt::Key_Up, 12},    {Qt::Key_Left, 0},
+      {Qt::Key_Left, 0},   {Qt::Key_PageDown, large},
+      {Qt::Key_PageUp, 0}, {Qt::Key_End, Scroll()->maximum()},
+      {Qt::Key_Home, 0},
   };
   for (const auto& s : steps) {
     Key(s.key);
@@ -297,7 +301,9 @@ struct MouseCase {
 TEST_F(WindowKeys, MouseMap) {
   const MouseCase cases[] = {
       {"a click selects the block", [](WindowKeys& t) { t.Click(t.B(4)); },
-       [](WindowKeys& t) { return tCursorBlock{t.B(4), t.B(4)}; }},
+       [](WindowKeys& t) {
+         return tCursorBlock{t.B(4), t.B(4)};
+       }},
       {"a click on empty space selects nothing",
        [](WindowKeys& t) {
          t.Select(t.B(4));
@@ -309,39 +315,54 @@ TEST_F(WindowKeys, MouseMap) {
          t.Click(t.B(4));
          t.Click(t.B(19), Shift);
        },
-       [](WindowKeys& t) { return tCursorBlock{t.B(4), t.B(19)}; }},
+       [](WindowKeys& t) {
+         return tCursorBlock{t.B(4), t.B(19)};
+       }},
       {"Ctrl inside the selection keeps it",
        [](WindowKeys& t) {
          t.Select(t.B(4), t.B(19));
          t.Click(t.B(5), Ctrl);
        },
-       [](WindowKeys& t) { return tCursorBlock{t.B(4), t.B(19)}; }},
+       [](WindowKeys& t) {
+         return tCursorBlock{t.B(4), t.B(19)};
+       }},
       {"Ctrl outside the selection selects",
        [](WindowKeys& t) {
          t.Select(t.B(4), t.B(5));
          t.Click(t.B(19), Ctrl);
        },
-       [](WindowKeys& t) { return tCursorBlock{t.B(19), t.B(19)}; }},
-      {"Ctrl+Shift selects the whole sibling chain", [](WindowKeys& t) { t.Click(t.B(4), Ctrl | Shift); },
-       [](WindowKeys& t) { return tCursorBlock{t.B(2), TBlock::LastSub(t.B(1))}; }},
+       [](WindowKeys& t) {
+         return tCursorBlock{t.B(19), t.B(19)};
+       }},
+      {"Ctrl+Shift selects the whole sibling chain",
+       [](WindowKeys& t) { t.Click(t.B(4), Ctrl | Shift); },
+       [](WindowKeys& t) {
+         return tCursorBlock{t.B(2), TBlock::LastSub(t.B(1))};
+       }},
       {"right inside the selection keeps it",
        [](WindowKeys& t) {
          t.Select(t.B(4), t.B(19));
          t.Click(t.B(5), NoMod, Qt::RightButton);
        },
-       [](WindowKeys& t) { return tCursorBlock{t.B(4), t.B(19)}; }},
+       [](WindowKeys& t) {
+         return tCursorBlock{t.B(4), t.B(19)};
+       }},
       {"right outside selects the block under the pointer",
        [](WindowKeys& t) {
          t.Select(t.B(4), t.B(5));
          t.Click(t.B(19), NoMod, Qt::RightButton);
        },
-       [](WindowKeys& t) { return tCursorBlock{t.B(19), t.B(19)}; }},
+       [](WindowKeys& t) {
+         return tCursorBlock{t.B(19), t.B(19)};
+       }},
       {"middle outside selects too",
        [](WindowKeys& t) {
          t.Select(t.B(4));
          t.Click(t.B(19), NoMod, Qt::MiddleButton);
        },
-       [](WindowKeys& t) { return tCursorBlock{t.B(19), t.B(19)}; }},
+       [](WindowKeys& t) {
+         return tCursorBlock{t.B(19), t.B(19)};
+       }},
       {"a double click enters the view it selected",
        [](WindowKeys& t) {
          t.DoubleClick(t.B(5));

@@ -47,7 +47,8 @@ TEST_F(WindowMenus, ItemsBeforeAndAfterALoad) {
     const char* when = loaded ? "after a load" : "before a load";
     if (loaded) Open(Write("Demo.pas", DemoUnit));
     // The file opened last is the first of the recent files.
-    const QString recent0 = loaded ? QStringLiteral("&1 ") + Path(QStringLiteral("Demo.pas")) : QString();
+    const QString recent0 =
+        loaded ? QStringLiteral("&1 ") + Path(QStringLiteral("Demo.pas")) : QString();
     ExpectRows({{"mItmFile", "File    ", false, false, true, true},
                 {"mItmView", "View    ", false, false, true, true},
                 {"mItmOptions", "Options ", false, false, true, true},
@@ -76,12 +77,14 @@ TEST_F(WindowMenus, ItemsBeforeAndAfterALoad) {
                 {"mItmViewIndentThen", "Indent Then", true, true, true, true},
                 {"mItmViewCutComment", "Cut Comment", true, true, true, true}},
                QStringLiteral("mItmView"), when);
-    ExpectRows(
-        {{"mItmOptionsSaveVisual", "Save visual Options                            F11", false, false, true, true},
-         {"mItmOptionsSaveGlobal", "Save global Options                 Shift-F11", false, false, true, true},
-         {"N4", "-", false, false, true, true},
-         {"mItmOptionsSaveSubViewsLocal", "Save Project-SubViews local     Ctrl-F11", true, false, loaded, true}},
-        QStringLiteral("mItmOptions"), when);
+    ExpectRows({{"mItmOptionsSaveVisual", "Save visual Options                            F11",
+                 false, false, true, true},
+                {"mItmOptionsSaveGlobal", "Save global Options                 Shift-F11", false,
+                 false, true, true},
+                {"N4", "-", false, false, true, true},
+                {"mItmOptionsSaveSubViewsLocal", "Save Project-SubViews local     Ctrl-F11", true,
+                 false, loaded, true}},
+               QStringLiteral("mItmOptions"), when);
     ExpectRows({{"mItmHelpHelp", "Help                F1", false, false, true, true},
                 {"mItmHelpInfo", "Info        Shift-F1", false, false, true, true}},
                QStringLiteral("mItmHelp"), when);

@@ -21,7 +21,9 @@ struct MonkeySource {
   QString ext;   // the extension it is opened with
 };
 
-void PrintTo(const MonkeySource& s, std::ostream* os) { *os << s.path.toStdString() << s.ext.toStdString(); }
+void PrintTo(const MonkeySource& s, std::ostream* os) {
+  *os << s.path.toStdString() << s.ext.toStdString();
+}
 
 // Every source once by content; one without a known extension is tried as Pascal and as C.
 std::vector<MonkeySource> Sources() {
@@ -93,13 +95,12 @@ class WindowMonkey : public KorvoWindowTest, public testing::WithParamInterface<
   }
 
   void RandomKey() {
-    static const int keys[] = {Qt::Key_Return, Qt::Key_Escape,  Qt::Key_Backspace, Qt::Key_Insert,
-                               Qt::Key_Delete, Qt::Key_Left,    Qt::Key_Right,     Qt::Key_Up,
-                               Qt::Key_Down,   Qt::Key_PageUp,  Qt::Key_PageDown,  Qt::Key_Home,
-                               Qt::Key_End,    Qt::Key_F4,      Qt::Key_F11,       Qt::Key_F12,
-                               Qt::Key_Plus,   Qt::Key_Minus,   Qt::Key_F10,       Qt::Key_A,
-                               Qt::Key_F1,     Qt::Key_F2,      Qt::Key_F3,        Qt::Key_F,
-                               Qt::Key_C};
+    static const int keys[] = {
+        Qt::Key_Return,   Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Insert, Qt::Key_Delete,
+        Qt::Key_Left,     Qt::Key_Right,  Qt::Key_Up,        Qt::Key_Down,   Qt::Key_PageUp,
+        Qt::Key_PageDown, Qt::Key_Home,   Qt::Key_End,       Qt::Key_F4,     Qt::Key_F11,
+        Qt::Key_F12,      Qt::Key_Plus,   Qt::Key_Minus,     Qt::Key_F10,    Qt::Key_A,
+        Qt::Key_F1,       Qt::Key_F2,     Qt::Key_F3,        Qt::Key_F,      Qt::Key_C};
     const int key = keys[Pick(int(std::size(keys)))];
     Qt::KeyboardModifiers mods = RandomMods();
     if (key == Qt::Key_Plus || key == Qt::Key_Minus) mods |= Qt::KeypadModifier;
@@ -117,8 +118,9 @@ class WindowMonkey : public KorvoWindowTest, public testing::WithParamInterface<
 
   void RandomClick() {
     const QPoint at(Pick(Box()->width()), Pick(Box()->height()));
-    const Qt::MouseButton button =
-        Chance(70) ? Qt::LeftButton : Chance(70) ? Qt::RightButton : Qt::MiddleButton;
+    const Qt::MouseButton button = Chance(70)   ? Qt::LeftButton
+                                   : Chance(70) ? Qt::RightButton
+                                                : Qt::MiddleButton;
     const Qt::KeyboardModifiers mods = RandomMods();
     QTest::mousePress(Box(), button, mods, at);
     QTest::mouseRelease(Box(), button, mods, at);
@@ -127,7 +129,8 @@ class WindowMonkey : public KorvoWindowTest, public testing::WithParamInterface<
   }
 
   void RandomAction(const char* MenuName) {
-    const QList<QAction*> actions = Window->findChild<QMenu*>(QString::fromLatin1(MenuName))->actions();
+    const QList<QAction*> actions =
+        Window->findChild<QMenu*>(QString::fromLatin1(MenuName))->actions();
     QAction* a = actions[Pick(int(actions.size()))];
     if (a->menu()) a = a->menu()->actions().value(Pick(int(a->menu()->actions().size())));
     if (a && a->objectName() != u"mItmFileExit") a->trigger();
@@ -135,10 +138,15 @@ class WindowMonkey : public KorvoWindowTest, public testing::WithParamInterface<
 
   void RandomEvent() {
     switch (Pick(10)) {
-      case 0: case 1: case 2: case 3:
+      case 0:
+      case 1:
+      case 2:
+      case 3:
         RandomKey();
         break;
-      case 4: case 5: case 6:
+      case 4:
+      case 5:
+      case 6:
         RandomClick();
         break;
       case 7:
@@ -159,13 +167,15 @@ class WindowMonkey : public KorvoWindowTest, public testing::WithParamInterface<
 
   void Check(int Event) {
     for (const QString& m : Dialogs->Texts(TScriptedDialogs::dkMessage))
-      ASSERT_FALSE(m.startsWith(u"CheckSubTree-Error")) << "event " << Event << ": " << m.toStdString();
+      ASSERT_FALSE(m.startsWith(u"CheckSubTree-Error"))
+          << "event " << Event << ": " << m.toStdString();
     ASSERT_TRUE(Dialogs->Texts(TScriptedDialogs::dkFatal).isEmpty()) << "event " << Event;
     Dialogs->Asked.clear();
     if (SourceDoc.Name.isEmpty()) return;
     TestKit::MessageCapture capture;
     CheckTree();
-    ASSERT_TRUE(capture.Messages.isEmpty()) << "event " << Event << ": " << capture.Messages.join(u' ').toStdString();
+    ASSERT_TRUE(capture.Messages.isEmpty())
+        << "event " << Event << ": " << capture.Messages.join(u' ').toStdString();
     for (pBlockInfo b : {ViewState.Cursor.pStart, ViewState.Cursor.pEnde})
       ASSERT_TRUE(!b || b->Typ != btFree) << "event " << Event;
     ASSERT_TRUE(ViewState.ActView && ViewState.ActView->Typ != btFree) << "event " << Event;

@@ -26,10 +26,11 @@ TEST_F(KorvoWindowTest, PaintBoxShowsTheBandAndFramesTheCursor) {
   }
   ASSERT_EQ(Scroll()->value(), 250);
   const QPoint at = Box()->mapTo(Window.get(), QPoint(0, 0));
-  const QImage shown = Window->screen()
-                           ->grabWindow(Window->winId(), at.x(), at.y(), Box()->width(), Box()->height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
+  const QImage shown =
+      Window->screen()
+          ->grabWindow(Window->winId(), at.x(), at.y(), Box()->width(), Box()->height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shown.size(), Box()->size());
 
   QImage band(Box()->size(), QImage::Format_RGB32);
@@ -45,9 +46,8 @@ TEST_F(KorvoWindowTest, PaintBoxShowsTheBandAndFramesTheCursor) {
   int differing = 0;
   for (int y = 0; y < shown.height(); ++y)
     for (int x = 0; x < shown.width(); ++x) {
-      const bool onFrame =
-          frame.contains(x, y) && (x == frame.left() || x == frame.right() ||
-                                   y == frame.top() || y == frame.bottom());
+      const bool onFrame = frame.contains(x, y) && (x == frame.left() || x == frame.right() ||
+                                                    y == frame.top() || y == frame.bottom());
       if (onFrame)
         EXPECT_EQ(shown.pixel(x, y), navy) << x << "," << y;
       else

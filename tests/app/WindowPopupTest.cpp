@@ -21,8 +21,8 @@ struct RuleCase {
 TEST_F(KorvoWindowTest, PopupEnablingRule) {
   auto demo = [](KorvoWindowTest& t) { t.Open(t.Write("Demo.pas", DemoUnit)); };
   const RuleCase cases[] = {
-      {"no source", [](KorvoWindowTest&) {}, "----------", "SubView Enter as",
-       "ActView Set Header", "Exit Korvo"},
+      {"no source", [](KorvoWindowTest&) {}, "----------", "SubView Enter as", "ActView Set Header",
+       "Exit Korvo"},
       {"nothing selected", demo, "--x----xx-", "SubView Enter as", "ActView Set Header",
        "Exit Korvo"},
       {"the whole view: the unit alone",
@@ -85,9 +85,9 @@ TEST_F(KorvoWindowTest, PopupEnablingRule) {
        "----x-xxx-", "SubView Enter as", "ActView Set Header", "SubView Leave"},
   };
   const char* const items[11] = {
-      "pItmSubViewCreate", "pItmSubViewDestroy",  "pItmSubViewSetHeader", "pItmSubViewEnter",
-      "pItmHighlightOn",   "pItmHighlightOff",    "pItmHighlightPrevOn",  "pItmHighlightAllOff",
-      "pItmSearchText",    "pItmCopyText",        "pItmHighlightPrevOff"};
+      "pItmSubViewCreate", "pItmSubViewDestroy", "pItmSubViewSetHeader", "pItmSubViewEnter",
+      "pItmHighlightOn",   "pItmHighlightOff",   "pItmHighlightPrevOn",  "pItmHighlightAllOff",
+      "pItmSearchText",    "pItmCopyText",       "pItmHighlightPrevOff"};
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();

@@ -61,9 +61,8 @@ TEST_F(WindowSearch, CaseIsIgnoredInAnyScript) {
     const char* find;
     tSourcePos at;
   } cases[] = {
-      {"äpfel", {2, 7}},   {"ÄpFeL UND", {2, 7}}, {"σοφία", {3, 7}},
-      {"дом", {4, 7}},     {"needle", {5, 10}},    {"𐐨bc", {6, 10}},
-      {"KELVIN", {7, 7}},  {"needles", {8, 12}},
+      {"äpfel", {2, 7}},   {"ÄpFeL UND", {2, 7}}, {"σοφία", {3, 7}},  {"дом", {4, 7}},
+      {"needle", {5, 10}}, {"𐐨bc", {6, 10}},      {"KELVIN", {7, 7}}, {"needles", {8, 12}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.find);
@@ -137,11 +136,12 @@ TEST_F(WindowSearch, TheMatchsViewIsEntered) {
 // A source shown for one procedure is searched in its lines only, except for the line where
 // a search starts; past the last line the search starts over at the procedure.
 TEST_F(WindowSearch, ProcedureSourceIsSearchedWithinItsLines) {
-  const QString file = Write(QStringLiteral("R.pas"), QStringLiteral(
-      "unit R;\n\ninterface\n\nimplementation\n\n"
-      "procedure A;\nbegin\n  needle\nend;\n\n"
-      "procedure Work;\nbegin\n  needle\nend;\n\n"
-      "procedure C;\nbegin\n  needle;\n  only_in_c\nend;\n\nend.\n"));
+  const QString file =
+      Write(QStringLiteral("R.pas"),
+            QStringLiteral("unit R;\n\ninterface\n\nimplementation\n\n"
+                           "procedure A;\nbegin\n  needle\nend;\n\n"
+                           "procedure Work;\nbegin\n  needle\nend;\n\n"
+                           "procedure C;\nbegin\n  needle;\n  only_in_c\nend;\n\nend.\n"));
   Restart({file, QStringLiteral("Work")});
   ASSERT_EQ(SourceDoc.StartLine, 10);
   Find(QStringLiteral("needle"));

@@ -79,9 +79,11 @@ TEST(BlockStore, ContainsPosIsInclusive) {
   tBlockInfo b{};
   b.TxtStart = {3, 4};
   b.TxtEnde = {5, 2};
-  struct { tSourcePos pos; bool inside; } cases[] = {
-      {{3, 4}, true}, {{5, 2}, true}, {{4, 0}, true}, {{3, 3}, false}, {{5, 3}, false},
-      {{2, 9}, false}, {{6, 0}, false}};
+  struct {
+    tSourcePos pos;
+    bool inside;
+  } cases[] = {{{3, 4}, true},  {{5, 2}, true},  {{4, 0}, true}, {{3, 3}, false},
+               {{5, 3}, false}, {{2, 9}, false}, {{6, 0}, false}};
   for (const auto& c : cases)
     EXPECT_EQ(TBlock::ContainsPos(c.pos, &b), c.inside) << c.pos.ze << ":" << c.pos.sp;
 }
@@ -111,9 +113,12 @@ struct IfFixture {
 };
 
 TEST(BlockStore, ThenPercentRules) {
-  struct { int t, e; bool emptyElse, emptyThen; int percent; } cases[] = {
-      {0, 0, true, false, 50}, {3, 1, false, false, 75}, {1, 3, false, false, 25},
-      {2, 0, true, false, 100}, {0, 2, false, true, 0}, {1, 2, false, false, 33}};
+  struct {
+    int t, e;
+    bool emptyElse, emptyThen;
+    int percent;
+  } cases[] = {{0, 0, true, false, 50},  {3, 1, false, false, 75}, {1, 3, false, false, 25},
+               {2, 0, true, false, 100}, {0, 2, false, true, 0},   {1, 2, false, false, 33}};
   for (const auto& c : cases) {
     IfFixture f(c.t, c.e);
     f.Then.SubZeilen = c.t;

@@ -94,8 +94,7 @@ TEST(Builder, BeginDirectlyAfterBeginIsMarked) {
   EXPECT_TRUE(Builder.LastBlock->Flags.has(flCompound));
   FoundTyp(btStm, 2, 0);
   FoundTyp(btBegin, 3, 0);
-  EXPECT_FALSE(Builder.LastBlock->Flags.has(flDoubleBegin))
-      << "only a begin right after a begin";
+  EXPECT_FALSE(Builder.LastBlock->Flags.has(flDoubleBegin)) << "only a begin right after a begin";
 }
 
 TEST(Builder, ProcedureGetsItsSubViewOnlyAfterBlockTwo) {

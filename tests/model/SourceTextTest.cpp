@@ -30,19 +30,33 @@ TEST(SourceText, DecodesAndSplitsBytesIntoLines) {
       {"LF CR is two breaks", "\n\r", {"", ""}},
       {"CR CR LF is two breaks", "\r\r\n", {"", ""}},
       {"a NUL is a character", QByteArray("a\0b", 3), {QString(u"a\0b"_qs)}},
-      {"UTF-8 with a mark", "\xEF\xBB\xBF" "x\xC3\xA4\n", {u"xä"_qs}},
+      {"UTF-8 with a mark",
+       "\xEF\xBB\xBF"
+       "x\xC3\xA4\n",
+       {u"xä"_qs}},
       {"a mark alone is no line", "\xEF\xBB\xBF", {}},
       {"four-byte UTF-8 takes two columns", "\xF0\x9D\x84\x9E=\xE2\x82\xAC", {u"𝄞=€"_qs}},
       {"a mark opening a line is dropped, elsewhere kept",
-       "\xEF\xBB\xBF\xEF\xBB\xBF" "a\r\xEF\xBB\xBF\n\xEF\xBB\xBF" "b\xEF\xBB\xBF",
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a\r\xEF\xBB\xBF\n\xEF\xBB\xBF"
+       "b\xEF\xBB\xBF",
        {u"a"_qs, u""_qs, u"b\uFEFF"_qs}},
-      {"invalid UTF-8 makes the whole text Windows-1252", "\xC3\xA4\r\nGr\xF6\xDF" "e \x80\x81",
+      {"invalid UTF-8 makes the whole text Windows-1252",
+       "\xC3\xA4\r\nGr\xF6\xDF"
+       "e \x80\x81",
        {u"Ã¤"_qs, u"Größe €\u0081"_qs}},
       {"an overlong form is no UTF-8", "\xC0\x80", {u"À€"_qs}},
       {"an encoded surrogate is no UTF-8", "\xED\xA0\x80", {u"í\u00A0€"_qs}},
       {"a sequence cut off at the end is no UTF-8", "ab\xE2\x82", {u"abâ‚"_qs}},
-      {"the mark is not read as Windows-1252", "\xEF\xBB\xBF" "a\x80", {u"a€"_qs}},
-      {"UTF-16 LE", QByteArray("\xFF\xFE" "a\0\r\0\n\0\xAC\x20", 10), {u"a"_qs, u"€"_qs}},
+      {"the mark is not read as Windows-1252",
+       "\xEF\xBB\xBF"
+       "a\x80",
+       {u"a€"_qs}},
+      {"UTF-16 LE",
+       QByteArray("\xFF\xFE"
+                  "a\0\r\0\n\0\xAC\x20",
+                  10),
+       {u"a"_qs, u"€"_qs}},
       {"UTF-16 BE", QByteArray("\xFE\xFF\0a\0\r\0b", 8), {u"a"_qs, u"b"_qs}},
   };
   QTemporaryDir dir;

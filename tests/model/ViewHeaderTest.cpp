@@ -12,24 +12,45 @@ TEST(ViewHeader, ComesFromTheSourceByTheKindOfTheFirstFoldedBlock) {
   struct {
     const char* Name;
     const char* Text;
-    tBlockTyp First;     // the view's first child, which starts where the view does
-    tSourcePos Child;    // the start of that block's first child; (-1, 0) for none
+    tBlockTyp First;   // the view's first child, which starts where the view does
+    tSourcePos Child;  // the start of that block's first child; (-1, 0) for none
     const char* Header;
   } const cases[] = {
       {"a parameter list over two lines ends at its first \";\"",
-       "procedure P(a: Integer;\n  b: Integer);", btProc, {-1, 0}, "procedure P(a: Integer;"},
+       "procedure P(a: Integer;\n  b: Integer);",
+       btProc,
+       {-1, 0},
+       "procedure P(a: Integer;"},
       {"a heading without comment behind its \";\"",
-       "procedure P; // does p", btProc, {-1, 0}, "procedure P;"},
+       "procedure P; // does p",
+       btProc,
+       {-1, 0},
+       "procedure P;"},
       {"a heading without \")\" or \";\" gathers the lines below",
-       "procedure P\n(a)\nbegin", btProc, {-1, 0}, "procedure P(a)"},
+       "procedure P\n(a)\nbegin",
+       btProc,
+       {-1, 0},
+       "procedure P(a)"},
       {"a heading the text ends in is what was gathered",
-       "procedure P\nx", btProc, {-1, 0}, "procedure Px"},
+       "procedure P\nx",
+       btProc,
+       {-1, 0},
+       "procedure Px"},
       {"a loop head up to its same-line body, without the blank",
-       "  for i := 1 to 2 do x := i;", btFor, {0, 21}, "for i := 1 to 2 do"},
+       "  for i := 1 to 2 do x := i;",
+       btFor,
+       {0, 21},
+       "for i := 1 to 2 do"},
       {"a loop whose body starts below keeps the rest of its line",
-       "  while a do \n    x;", btWhile, {1, 4}, "while a do "},
+       "  while a do \n    x;",
+       btWhile,
+       {1, 4},
+       "while a do "},
       {"a plain statement keeps the rest of its line, trailing blanks too",
-       "  x := 1;  ", btStm, {-1, 0}, "x := 1;  "},
+       "  x := 1;  ",
+       btStm,
+       {-1, 0},
+       "x := 1;  "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -26,10 +26,10 @@ class ExportCommand : public testing::Test {
   // Runs korvo-cli export with Args and "-o <temporary folder>"; stdout lines in Written.
   int Export(const QStringList& Args) {
     QString out;
-    const int code = TestKit::RunProgram(QStringLiteral(KORVO_CLI),
-                                         QStringList{QStringLiteral("export"), QStringLiteral("-o"),
-                                                     dir_.path()} + Args,
-                                         &out, &err_);
+    const int code = TestKit::RunProgram(
+        QStringLiteral(KORVO_CLI),
+        QStringList{QStringLiteral("export"), QStringLiteral("-o"), dir_.path()} + Args, &out,
+        &err_);
     written_ = out.split(u'\n', Qt::SkipEmptyParts);
     return code;
   }
@@ -152,7 +152,8 @@ TEST_F(ExportCommand, ErrorsNameTheirCauseAndWriteNothing) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Export(c.args), c.exitCode) << c.name;
-    EXPECT_TRUE(err_.contains(QString::fromUtf8(c.errorPart))) << c.name << ": " << err_.toStdString();
+    EXPECT_TRUE(err_.contains(QString::fromUtf8(c.errorPart)))
+        << c.name << ": " << err_.toStdString();
     EXPECT_TRUE(written_.isEmpty()) << c.name;
     EXPECT_TRUE(QDir(dir_.path()).isEmpty()) << c.name;
   }
@@ -224,7 +225,8 @@ TEST_F(ExportCommand, ExamplesLookLikeTheirReferencePictures) {
     const qsizetype pixels = qsizetype(actual.width()) * actual.height();
     const bool same = d.Differing * 100 <= pixels && d.Strong * 2000 <= pixels;
     if (!same) {
-      const QString kept = QDir::temp().filePath(QStringLiteral("korvo-actual-") + QString::fromLatin1(name));
+      const QString kept =
+          QDir::temp().filePath(QStringLiteral("korvo-actual-") + QString::fromLatin1(name));
       QFile::remove(kept);
       QFile::copy(actualPath, kept);
       ADD_FAILURE() << d.Differing << " pixels differ, " << d.Strong

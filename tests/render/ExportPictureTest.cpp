@@ -74,8 +74,8 @@ TEST_F(ExportPictureTest, RasterFilesHoldExactlyTheReplayedPixels) {
   for (const Case c : {Case{120, 202}, Case{120, 1502}, Case{5000, 700}}) {
     const QImage expected = Replayed(0, c.Width, c.Height);
     for (tPictureFormat f : {tPictureFormat::Png, tPictureFormat::Bmp}) {
-      SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << " "
-                                      << PictureExtension(f).toStdString());
+      SCOPED_TRACE(testing::Message()
+                   << c.Width << " x " << c.Height << " " << PictureExtension(f).toStdString());
       const QString path = Path(QStringLiteral("list.") + PictureExtension(f));
       ASSERT_EQ(ExportPicture(bitmap_, metrics_, c.Width, c.Height, f, path), QString());
       QImage image(path, PictureExtension(f).toLatin1());
@@ -217,16 +217,17 @@ TEST_F(ExportPictureTest, FolderNotWritableGivesTheReasonAndKeepsTheOldFile) {
   const QString error = ExportPicture(bitmap_, metrics_, 10, 10, tPictureFormat::Svg, missing);
   EXPECT_TRUE(error.startsWith(QStringLiteral("cannot write \"") + missing)) << error.toStdString();
   EXPECT_FALSE(QFile::exists(missing));
-  EXPECT_TRUE(ExportPicture(bitmap_, metrics_, 0, 10, tPictureFormat::Png, Path(QStringLiteral("e.png")))
-                  .contains(QStringLiteral("empty")));
+  EXPECT_TRUE(
+      ExportPicture(bitmap_, metrics_, 0, 10, tPictureFormat::Png, Path(QStringLiteral("e.png")))
+          .contains(QStringLiteral("empty")));
 }
 
 TEST_F(ExportPictureTest, ACutShortWriteKeepsTheOldFile) {
   DrawList(3000);
   const QByteArray old("the picture written before");
   constexpr rlim_t Limit = 4096;
-  for (tPictureFormat f : {tPictureFormat::Png, tPictureFormat::Bmp, tPictureFormat::Svg,
-                           tPictureFormat::Pdf}) {
+  for (tPictureFormat f :
+       {tPictureFormat::Png, tPictureFormat::Bmp, tPictureFormat::Svg, tPictureFormat::Pdf}) {
     SCOPED_TRACE(PictureExtension(f).toStdString());
     const QString whole = Path(QStringLiteral("whole.") + PictureExtension(f));
     ASSERT_EQ(ExportPicture(bitmap_, metrics_, 120, 3002, f, whole), QString());

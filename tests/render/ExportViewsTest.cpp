@@ -21,8 +21,9 @@ QString UnitOfProcedures(int Count) {
   for (int n = 0; n < Count; ++n) {
     text += QStringLiteral("procedure P%1;\nbegin\n").arg(n);
     for (int k = 0; k <= n % 4 * 10; ++k)
-      text += QStringLiteral("  if Total > %1 then\n    Total := Total - %1 { keep it small }\n"
-                             "  else\n    Total := Total + Values[%1];\n")
+      text += QStringLiteral(
+                  "  if Total > %1 then\n    Total := Total - %1 { keep it small }\n"
+                  "  else\n    Total := Total + Values[%1];\n")
                   .arg(k);
     text += QStringLiteral("end;\n");
   }

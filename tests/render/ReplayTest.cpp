@@ -48,9 +48,8 @@ TEST_F(ReplayTest, ColoursAreBlueGreenRedWithBlueInTheHighByte) {
 TEST_F(ReplayTest, FillCoversLeftTopUpToRightBottomExcluded) {
   bitmap_.Canvas.Brush.Color = Red;
   bitmap_.Canvas.FillRect(TRect{2, 3, 7, 9});
-  ExpectPixels(Render(0, 12), [](int x, int y) {
-    return x >= 2 && x < 7 && y >= 3 && y < 9 ? Red : White;
-  });
+  ExpectPixels(Render(0, 12),
+               [](int x, int y) { return x >= 2 && x < 7 && y >= 3 && y < 9 ? Red : White; });
 }
 
 TEST_F(ReplayTest, FrameIsOnePixelInTheBrushColourInsideTheRectangle) {
@@ -76,8 +75,8 @@ TEST_F(ReplayTest, LinesLeaveOutTheirEndPointInEveryDirection) {
   };
   for (const Case c : {Case{{2, 5}, {8, 5}}, Case{{8, 5}, {2, 5}}, Case{{4, 1}, {4, 9}},
                        Case{{4, 9}, {4, 1}}, Case{{1, 1}, {6, 6}}, Case{{6, 1}, {1, 6}}}) {
-    SCOPED_TRACE(testing::Message() << c.From.X << "," << c.From.Y << " to " << c.To.X << ","
-                                    << c.To.Y);
+    SCOPED_TRACE(testing::Message()
+                 << c.From.X << "," << c.From.Y << " to " << c.To.X << "," << c.To.Y);
     bitmap_.Clear();
     bitmap_.Canvas.Pen.Color = Green;
     bitmap_.Canvas.MoveTo(c.From.X, c.From.Y);
@@ -113,7 +112,8 @@ TEST_F(ReplayTest, TextIsOpaqueOnTheBrushColourAndStaysInItsBox) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      const bool inBox = x >= op.Box.Left && x < op.Box.Right && y >= op.Box.Top && y < op.Box.Bottom;
+      const bool inBox =
+          x >= op.Box.Left && x < op.Box.Right && y >= op.Box.Top && y < op.Box.Bottom;
       if (!inBox) {
         ASSERT_EQ(c, QColor(Qt::white)) << x << "," << y;
       } else if (c != ToQColor(0xE8E8FF)) {
@@ -212,10 +212,10 @@ TEST_F(ReplayTest, ReplayLeavesThePainterAsItFoundIt) {
 TEST(QtTextMetrics, WidthsAgreeWithShapedText) {
   const TQtTextMetrics metrics;
   ASSERT_TRUE(QFontInfo(metrics.Font(-18)).fixedPitch());
-  for (const QString& text : {QStringLiteral("begin"), QStringLiteral("Total := Total + 1;"),
-                             QStringLiteral("Grüße, Ärger"), QStringLiteral("a\tb"),
-                             QStringLiteral("soft\u00ADhyphen"), QStringLiteral("\u0416\u0418"),
-                             QString()})
+  for (const QString& text :
+       {QStringLiteral("begin"), QStringLiteral("Total := Total + 1;"),
+        QStringLiteral("Grüße, Ärger"), QStringLiteral("a\tb"), QStringLiteral("soft\u00ADhyphen"),
+        QStringLiteral("\u0416\u0418"), QString()})
     for (int32_t h : {-18, -11, -30})
       EXPECT_EQ(metrics.TextWidth(text, h),
                 QFontMetrics(metrics.Font(h)).horizontalAdvance(DrawableText(text)))

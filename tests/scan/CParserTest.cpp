@@ -11,7 +11,9 @@ namespace {
 
 QString Repeat(const char* Part, int Times) { return QString::fromLatin1(Part).repeated(Times); }
 
-QString InFunction(const QString& Body) { return QStringLiteral("void f() {\n") + Body + QStringLiteral("\n}\n"); }
+QString InFunction(const QString& Body) {
+  return QStringLiteral("void f() {\n") + Body + QStringLiteral("\n}\n");
+}
 
 QString ParseC(const QString& Text) {
   TestKit::SetSource(Text, lgC);
@@ -38,7 +40,8 @@ TEST(CParser, DeepNestingEndsInTheParserError) {
   } cases[] = {
       {"braces", InFunction(Repeat("{", Deep))},
       {"closed braces", InFunction(Repeat("{", Deep) + Repeat("}", Deep))},
-      {"parentheses in a condition", InFunction(QStringLiteral("if ") + Repeat("(", Deep) + QStringLiteral("a;"))},
+      {"parentheses in a condition",
+       InFunction(QStringLiteral("if ") + Repeat("(", Deep) + QStringLiteral("a;"))},
       {"nested ifs", InFunction(Repeat("if (a) ", Deep) + QStringLiteral("x;"))},
       {"else-if chain", InFunction(QStringLiteral("if (a) x;") + Repeat(" else if (a) x;", Deep))},
       {"nested loops", InFunction(Repeat("while (a) for (;;) ", Deep) + QStringLiteral("x;"))},
@@ -59,7 +62,8 @@ TEST(CParser, LongRunsOfSiblingsParse) {
       {"try blocks", InFunction(Repeat("try { x(); } catch (E e) { }\n", Deep))},
       {"parentheses at file level", Repeat("(", Deep) + Repeat(")", Deep) + QStringLiteral(";")},
       {"file-level braces", Repeat("{", Deep) + Repeat("}", Deep)},
-      {"case labels", InFunction(QStringLiteral("switch (a) {") + Repeat(" case 1: x;", Deep) + QStringLiteral("}"))},
+      {"case labels", InFunction(QStringLiteral("switch (a) {") + Repeat(" case 1: x;", Deep) +
+                                 QStringLiteral("}"))},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseError(c.source).toStdString(), "") << c.name;
 }
@@ -81,7 +85,8 @@ TEST(CParser, TextEndingInsideAConstructIsTheParserError) {
       {"namespace without a body", "namespace n\n"},
   };
   for (const auto& c : cases)
-    EXPECT_TRUE(ParseError(QString::fromUtf8(c.source)).startsWith(u"Scanner/Parser Error")) << c.name;
+    EXPECT_TRUE(ParseError(QString::fromUtf8(c.source)).startsWith(u"Scanner/Parser Error"))
+        << c.name;
 }
 
 // A type named by its keyword without a body ends after its names; only a definition
@@ -105,10 +110,12 @@ TEST(CParser, TypeUsesLeaveTheFollowingBracesAlone) {
   };
   for (const auto& c : cases) {
     const QString dump = ParseC(QString::fromUtf8(c.source));
-    EXPECT_EQ(dump.count(QStringLiteral(" btProc ")), c.functions) << c.name << "\n" << dump.toStdString();
+    EXPECT_EQ(dump.count(QStringLiteral(" btProc ")), c.functions) << c.name << "\n"
+                                                                   << dump.toStdString();
   }
   const QString local = ParseC(QString::fromUtf8(cases[3].source));
-  EXPECT_TRUE(local.contains(u" btIf ")) << "the if after the variable is parsed\n" << local.toStdString();
+  EXPECT_TRUE(local.contains(u" btIf ")) << "the if after the variable is parsed\n"
+                                         << local.toStdString();
 }
 
 // "namespace" followed by ';' before any brace opens no namespace: a using directive or an
@@ -123,13 +130,15 @@ TEST(CParser, NamespaceWithoutBodyIsADeclaration) {
       {"using directive", "using namespace std;\nint main() {\n  return 0;\n}\n", 1, 0},
       {"alias", "namespace fs = std::filesystem;\nint f() {\n}\nint g() {\n}\n", 2, 0},
       {"inside a namespace", "namespace n {\nusing namespace std;\nint f() {\n}\n}\n", 1, 1},
-      {"';' in comments before the body",
-       "namespace n // a; b\n/* c; */ {\nint f() {\n}\n}\n", 1, 1},
+      {"';' in comments before the body", "namespace n // a; b\n/* c; */ {\nint f() {\n}\n}\n", 1,
+       1},
   };
   for (const auto& c : cases) {
     const QString dump = ParseC(QString::fromUtf8(c.source));
-    EXPECT_EQ(dump.count(QStringLiteral(" btProc ")), c.functions) << c.name << "\n" << dump.toStdString();
-    EXPECT_EQ(dump.count(QStringLiteral(" btUnit ")), c.namespaces) << c.name << "\n" << dump.toStdString();
+    EXPECT_EQ(dump.count(QStringLiteral(" btProc ")), c.functions) << c.name << "\n"
+                                                                   << dump.toStdString();
+    EXPECT_EQ(dump.count(QStringLiteral(" btUnit ")), c.namespaces) << c.name << "\n"
+                                                                    << dump.toStdString();
   }
 }
 
@@ -144,8 +153,8 @@ TEST(CParser, EscapedQuotesStayInsideTheirLiteral) {
 
 // An escape right after another escape is still one: the literal ends at its own quote.
 TEST(CParser, ConsecutiveEscapesInAStringStayInside) {
-  const QString dump = ParseC(QStringLiteral(
-      "void f() {\n  printf(\"\\n\\\"{\\\"\\n\");\n}\nint g() {\n  return 0;\n}\n"));
+  const QString dump = ParseC(
+      QStringLiteral("void f() {\n  printf(\"\\n\\\"{\\\"\\n\");\n}\nint g() {\n  return 0;\n}\n"));
   EXPECT_EQ(dump.count(QStringLiteral(" btProc ")), 2) << dump.toStdString();
   EXPECT_TRUE(dump.contains(QStringLiteral(" btStm 1:2-1:21 1/1\n"))) << dump.toStdString();
 }

@@ -27,8 +27,10 @@ std::vector<tFixture> Fixtures() {
   const QDir root(TestKit::SourcePath(QStringLiteral("tests/golden")));
   for (const QString& lang : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
     const QDir dir(root.filePath(lang));
-    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.tree")}, QDir::Files, QDir::Name))
-      out.push_back({dir.filePath(f.completeBaseName()), (lang + u'_' + f.completeBaseName()).toStdString()});
+    for (const QFileInfo& f :
+         dir.entryInfoList({QStringLiteral("*.tree")}, QDir::Files, QDir::Name))
+      out.push_back(
+          {dir.filePath(f.completeBaseName()), (lang + u'_' + f.completeBaseName()).toStdString()});
   }
   return out;
 }
@@ -40,7 +42,8 @@ QString SourceOf(const QString& Base, const QStringList& Settings) {
   const QFileInfo base(Base);
   for (const QString& line : Settings)
     if (line.startsWith(u"source=")) return base.dir().filePath(line.mid(7).trimmed());
-  for (const QFileInfo& f : base.dir().entryInfoList({base.fileName() + QStringLiteral(".*")}, QDir::Files))
+  for (const QFileInfo& f :
+       base.dir().entryInfoList({base.fileName() + QStringLiteral(".*")}, QDir::Files))
     if (f.suffix() != u"tree" && f.suffix() != u"args") return f.absoluteFilePath();
   return QString();
 }
@@ -59,10 +62,14 @@ TEST_P(Golden, DumpMatchesExpectedTree) {
     const QString key = line.section(u'=', 0, 0).trimmed();
     const QString value = line.section(u'=', 1).trimmed();
     if (key == u"source") continue;
-    if (key == u"proc") SourceDoc.Proc = value;
-    else if (key == u"subinterface") SubInterface = value != u"off";
-    else if (key == u"lang" && value == u"pascal86") SourceDoc.Lang = lgPascal86;
-    else ADD_FAILURE() << "unknown setting " << line.toStdString();
+    if (key == u"proc")
+      SourceDoc.Proc = value;
+    else if (key == u"subinterface")
+      SubInterface = value != u"off";
+    else if (key == u"lang" && value == u"pascal86")
+      SourceDoc.Lang = lgPascal86;
+    else
+      ADD_FAILURE() << "unknown setting " << line.toStdString();
   }
   const QString actual = TestKit::ParseToDump();
   SubInterface = savedSubInterface;

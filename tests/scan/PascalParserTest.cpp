@@ -19,7 +19,8 @@ QString Parse(const QString& Text) {
 // The count of open type bodies after Decl, read from the parser error that a "finally"
 // without a try raises right after it.
 int ClassNestingAfter(const QString& Decl) {
-  const QString dump = Parse(QStringLiteral("type\n  ") + Decl + QStringLiteral("\nbegin\nfinally"));
+  const QString dump =
+      Parse(QStringLiteral("type\n  ") + Decl + QStringLiteral("\nbegin\nfinally"));
   static const QRegularExpression nesting(QStringLiteral("=  \\d+ / \\d+ / (\\d+) / bt"));
   const QRegularExpressionMatch m = nesting.match(dump);
   return m.hasMatch() ? m.captured(1).toInt() : -1;
@@ -34,8 +35,8 @@ TEST(PascalParser, TypeBodiesOpenOnlyWhereADeclarationHasOne) {
       {"TFoo = class(TBase)\n    X: Integer;", 1},  // a body follows
       {"TFoo = class(TBase)\n    X: Integer;\n  end;", 0},
       {"TFoo = class\n    X: Integer;", 1},
-      {"TFoo = class;", 0},                         // forward declaration
-      {"TMeta = class of TFoo;", 0},                // metaclass
+      {"TFoo = class;", 0},           // forward declaration
+      {"TMeta = class of TFoo;", 0},  // metaclass
       {"TProc = procedure of object;", 0},
       {"TObj = object\n    X: Integer;", 1},
       {"TRec = record X: Integer;", 1},
@@ -64,17 +65,17 @@ TEST(PascalParser, TypeBodiesOpenOnlyWhereADeclarationHasOne) {
 }
 
 TEST(PascalParser, ProceduralTypesOpenNoProcedure) {
-  for (const char* decl : {"TProc = procedure of object;", "TFunc = function: Integer;",
-                           "TRef = reference to procedure;", "TRef = reference to function: Integer;",
-                           "P: procedure;", "TProcs = array of procedure;",
-                           "TFuncs = array of function(X: Integer): Integer;"}) {
+  for (const char* decl :
+       {"TProc = procedure of object;", "TFunc = function: Integer;",
+        "TRef = reference to procedure;", "TRef = reference to function: Integer;", "P: procedure;",
+        "TProcs = array of procedure;", "TFuncs = array of function(X: Integer): Integer;"}) {
     SCOPED_TRACE(decl);
     const QString dump = Parse(QStringLiteral("type\n  ") + QString::fromLatin1(decl));
     EXPECT_FALSE(dump.contains(QStringLiteral("btProc"))) << dump.toStdString();
     EXPECT_FALSE(dump.startsWith(QStringLiteral("error"))) << dump.toStdString();
   }
-  const QString methods = Parse(QStringLiteral(
-      "type\n  TFoo = class\n    procedure A;\n    constructor Create;\n  end;\n"));
+  const QString methods = Parse(
+      QStringLiteral("type\n  TFoo = class\n    procedure A;\n    constructor Create;\n  end;\n"));
   EXPECT_FALSE(methods.contains(QStringLiteral("btProc"))) << "declarations inside a type body";
 }
 

@@ -42,7 +42,10 @@ void ExpectTreeOrParserError(const QString& Dump) {
 // Every seed and every input a fuzzer once found, as the fuzzers run them; a crash or a
 // sanitizer report fails the test program.
 TEST(Robustness, FuzzCorpusReplays) {
-  const struct { const char* dir; tLanguage lang; } corpora[] = {
+  const struct {
+    const char* dir;
+    tLanguage lang;
+  } corpora[] = {
       {"fuzz/corpus/pascal", lgPascal}, {"fuzz/corpus/c", lgC}, {"fuzz/corpus/view", lgUnknown}};
   int replayed = 0;
   for (const auto& c : corpora) {
@@ -105,8 +108,9 @@ TEST(Robustness, AFormFeedInsideAStringEndsTheText) {
 }
 
 TEST(Robustness, UnbalancedTextGivesTheParserError) {
-  for (const char* text : {"end", "begin end end", "begin finally", "begin until x;", "begin except",
-                           "begin if a else b; end", "begin\n  x;\nend;\nend;\nend."}) {
+  for (const char* text :
+       {"end", "begin end end", "begin finally", "begin until x;", "begin except",
+        "begin if a else b; end", "begin\n  x;\nend;\nend;\nend."}) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(ParseText(QString::fromLatin1(text)).startsWith(ParserErrorStart));
   }
@@ -180,8 +184,8 @@ TEST(Robustness, NestingUpToTheLimitGivesATreeAndDeeperTheParserError) {
 
 TEST(Robustness, ManySiblingStatementsGiveATree) {
   const int n = 50000;
-  const QString text = QStringLiteral("begin\n") + QStringLiteral("a;\n\n").repeated(n) +
-                       QStringLiteral("end.");
+  const QString text =
+      QStringLiteral("begin\n") + QStringLiteral("a;\n\n").repeated(n) + QStringLiteral("end.");
   const QString dump = ParseText(text);
   ExpectTree(dump);
   EXPECT_EQ(dump.count(QStringLiteral("btStm")), n) << "a blank line starts a new block";

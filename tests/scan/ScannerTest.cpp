@@ -34,10 +34,8 @@ TEST(TextRuns, EachRecordEndsItsRunAndTheLastEndsAtMaxInt) {
   Parse(QStringLiteral("x := 'a'; // c\nbegin end"));
   // A change to the kind that is open writes nothing: the statement tokens of line 0
   // share one run, and so do the two keywords of line 1.
-  const tRun expected[] = {{0, 0, artUnknown},
-                           {0, 10, artStatement},
-                           {1, 0, artComment},
-                           {MaxInt, 8, artKeyword}};
+  const tRun expected[] = {
+      {0, 0, artUnknown}, {0, 10, artStatement}, {1, 0, artComment}, {MaxInt, 8, artKeyword}};
   ASSERT_EQ(TextRunCount, 4);
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
@@ -68,14 +66,14 @@ TEST(LineInfo, FirstNonBlankColumnAndContentMarks) {
     int32_t NonBlank1;
     uint8_t Content;
   } const cases[] = {
-      {"  x := 1;", 2, 1},         // statement text
-      {"\t{ brace", 1, 2},         // every line a brace comment spans
+      {"  x := 1;", 2, 1},  // statement text
+      {"\t{ brace", 1, 2},  // every line a brace comment spans
       {"    }", 4, 2},
       {"  (* a *)", 2, 2},
-      {"    // line", 4, 2 | 4},   // line comment
+      {"    // line", 4, 2 | 4},  // line comment
       {"  y; // tail", 2, 1 | 2 | 4},
-      {"begin", 0, 0},             // keywords are not statement text
-      {"", 0, 0},                  // never reached
+      {"begin", 0, 0},  // keywords are not statement text
+      {"", 0, 0},       // never reached
       {"   'a'", 3, 1},
   };
   QStringList lines;
@@ -104,9 +102,9 @@ TEST(MatchKeyword, RecognisesAWholeWordInAnyCase) {
     int32_t Column;  // where the word starts
     bool Matches;
   } const cases[] = {
-      {"BEGIN x", 0, true},   {"Begin", 0, true},     {"x begin", 2, true},  // at line end
-      {"begin;", 0, true},    {"beginning", 0, false}, {"begin_x", 0, false},
-      {"begin1", 0, false},   {"begi", 0, false},      {"begin\u00e4", 0, false},
+      {"BEGIN x", 0, true}, {"Begin", 0, true},      {"x begin", 2, true},  // at line end
+      {"begin;", 0, true},  {"beginning", 0, false}, {"begin_x", 0, false},
+      {"begin1", 0, false}, {"begi", 0, false},      {"begin\u00e4", 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -137,7 +135,7 @@ TEST(WordLength, CountsIdentifierCharactersUpToTheFirstOtherOrTheLineEnd) {
     int32_t Column;
     int32_t Length;
   } const cases[] = {
-      {"abc def", 0, 3}, {"abc", 0, 3},       {"abc", 1, 2},    {"x", 0, 1},
+      {"abc def", 0, 3}, {"abc", 0, 3},        {"abc", 1, 2},      {"x", 0, 1},
       {"a_1+b", 0, 3},   {"ab\u00e4c;", 0, 4}, {"x\u00b7y", 0, 1}, {"  x", 0, 0},
   };
   for (const auto& c : cases) {
@@ -165,16 +163,14 @@ TEST(NextChar, AnIdentifierAtLineEndMeetsEolBlank) {
   StartScan(QStringLiteral("ab\ncd"));
   NextChar();
   NextChar();
-  EXPECT_EQ(ScanState.CharPos, (tSourcePos{1, 0}))
-      << "outside an identifier the next line follows";
+  EXPECT_EQ(ScanState.CharPos, (tSourcePos{1, 0})) << "outside an identifier the next line follows";
 }
 
 TEST(NextChar, NeverMovesPastTheEndAndAFormFeedEndsTheText) {
   StartScan(QStringLiteral("a"));
   NextChar();
   EXPECT_TRUE(AtEot());
-  EXPECT_EQ(ScanState.CharPos, (tSourcePos{1, 0}))
-      << "one past the last line, column unchanged";
+  EXPECT_EQ(ScanState.CharPos, (tSourcePos{1, 0})) << "one past the last line, column unchanged";
   NextChar();
   EXPECT_EQ(ScanState.CharPos, (tSourcePos{1, 0}));
 
@@ -231,14 +227,14 @@ TEST(NextCharWalks, EndWhereTheWalkOneCharacterAtATimeEnds) {
     int32_t Column;
     bool InIdent, Held;
   } const cases[] = {
-      {"a \t  b", 1, false, false},      {"a   \n  b", 1, false, false},
-      {"ab  ", 0, false, false},         {"abc\nd", 0, true, false},
-      {"abc\nd", 0, false, false},       {"ab\u00e4c d", 0, false, false},
-      {"abc", 2, false, false},          {"  \t x", 0, false, true},
-      {"ab c", 0, true, true},           {"x{ a\n\n  b } c", 1, false, false},
-      {"x{ a } }", 1, false, false},     {"{a}", 0, false, true},
-      {"x{ a\fb }", 1, false, false},    {"x{ a\n b", 1, false, false},
-      {"x}", 0, false, false},           {"x{}\n}", 1, true, false},
+      {"a \t  b", 1, false, false},   {"a   \n  b", 1, false, false},
+      {"ab  ", 0, false, false},      {"abc\nd", 0, true, false},
+      {"abc\nd", 0, false, false},    {"ab\u00e4c d", 0, false, false},
+      {"abc", 2, false, false},       {"  \t x", 0, false, true},
+      {"ab c", 0, true, true},        {"x{ a\n\n  b } c", 1, false, false},
+      {"x{ a } }", 1, false, false},  {"{a}", 0, false, true},
+      {"x{ a\fb }", 1, false, false}, {"x{ a\n b", 1, false, false},
+      {"x}", 0, false, false},        {"x{}\n}", 1, true, false},
   };
   const struct {
     const char* Name;
@@ -248,8 +244,7 @@ TEST(NextCharWalks, EndWhereTheWalkOneCharacterAtATimeEnds) {
                {"up to a brace", StepToBrace, WalkToBrace}};
   for (const auto& w : walks) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(w.Name) + " in \"" + c.Text + "\" from " +
-                   std::to_string(c.Column));
+      SCOPED_TRACE(std::string(w.Name) + " in \"" + c.Text + "\" from " + std::to_string(c.Column));
       const tWalkEnd stepped = WalkFrom(c.Text, c.Column, c.InIdent, c.Held, w.Steps);
       const tWalkEnd walked = WalkFrom(c.Text, c.Column, c.InIdent, c.Held, w.Walk);
       EXPECT_EQ(walked.Pos, stepped.Pos);
@@ -280,16 +275,16 @@ TEST(FindProcLine, FindsTheNameAfterAProcedureKeyword) {
     tLanguage Lang;
     int32_t Line;  // -1: not found
   } const cases[] = {
-      {"function foo: Integer;", lgPascal, 0},            // the name at index 9
-      {"x\nclass procedure tx.foo;", lgPascal, 1},        // '.' is no letter
-      {"procedure FOO;", lgPascal, 0},                    // case is ignored
-      {"procedure foo_2;", lgPascal, 0},                  // '_' counts as no letter
-      {"procedure\n  foo;", lgPascal, -1},                // keyword and name on two lines
-      {"proc foo;", lgPascal, -1},                        // the name starts before index 9
-      {"procedure foobar;", lgPascal, -1},                // a longer word
-      {"procedure foo", lgPascal, -1},                    // the name ends the line
+      {"function foo: Integer;", lgPascal, 0},      // the name at index 9
+      {"x\nclass procedure tx.foo;", lgPascal, 1},  // '.' is no letter
+      {"procedure FOO;", lgPascal, 0},              // case is ignored
+      {"procedure foo_2;", lgPascal, 0},            // '_' counts as no letter
+      {"procedure\n  foo;", lgPascal, -1},          // keyword and name on two lines
+      {"proc foo;", lgPascal, -1},                  // the name starts before index 9
+      {"procedure foobar;", lgPascal, -1},          // a longer word
+      {"procedure foo", lgPascal, -1},              // the name ends the line
       {"constructor foo;", lgPascal, 0},
-      {"constructor foo;", lgPascal86, -1},               // Pascal86 knows two keywords
+      {"constructor foo;", lgPascal86, -1},  // Pascal86 knows two keywords
       {"procedure foo;\n\nprocedure foo;\nbegin\nend;", lgPascal, 2},  // the later line wins
   };
   for (const auto& c : cases) {
@@ -319,8 +314,9 @@ TEST(RestrictedParse, ErrorsForAnUnknownNameOrALineOutOfRange) {
       {"procedure a;\nbegin\nend;", "Missing", "error: Proc \"missing\" not found\n"},
       {"begin end.", "0", "error: Line 0 constains no Proc-Declaration\n"},
       {"a\nb\nc", "2", "error: Line 2 constains no Proc-Declaration\n"},
-      {"a\nb\nc", "1x", "error: Scanner/Parser Error (may be $IF(DEF)-Problem)\r\n"
-                        "Line / Row / ClassNesting / Block  =  0 / 0 / 0 / btMain\n"},
+      {"a\nb\nc", "1x",
+       "error: Scanner/Parser Error (may be $IF(DEF)-Problem)\r\n"
+       "Line / Row / ClassNesting / Block  =  0 / 0 / 0 / btMain\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Proc);
@@ -331,18 +327,18 @@ TEST(RestrictedParse, ErrorsForAnUnknownNameOrALineOutOfRange) {
 
 TEST(RestrictedParse, StartAndEndLines) {
   const QString unit = QStringLiteral(
-      "unit U;\n"          // 0
-      "\n"                 // 1
-      "implementation\n"   // 2
-      "\n"                 // 3
-      "procedure A;\n"     // 4
-      "begin\n"            // 5
-      "end;\n"             // 6
-      "\n"                 // 7
-      "procedure B;\n"     // 8
-      "asm\n"              // 9
-      "  nop\n"            // 10
-      "end;");             // 11
+      "unit U;\n"         // 0
+      "\n"                // 1
+      "implementation\n"  // 2
+      "\n"                // 3
+      "procedure A;\n"    // 4
+      "begin\n"           // 5
+      "end;\n"            // 6
+      "\n"                // 7
+      "procedure B;\n"    // 8
+      "asm\n"             // 9
+      "  nop\n"           // 10
+      "end;");            // 11
   Parse(unit, lgPascal, QStringLiteral("A"));
   EXPECT_EQ(SourceDoc.StartLine, 3) << "the line above the heading";
   EXPECT_EQ(SourceDoc.EndLine, 6);

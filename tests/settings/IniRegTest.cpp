@@ -23,17 +23,22 @@ class IniReg : public SettingsTest {
     TRegistry reg(root);
     if (!reg.OpenKeyReadOnly(MainKey + key)) return "no key";
     switch (reg.GetDataType(name)) {
-      case tRegDataType::rdString: return "REG_SZ:" + reg.ReadString(name);
-      case tRegDataType::rdInteger: return "REG_DWORD:" + QString::number(uint32_t(reg.ReadInteger(name)));
-      case tRegDataType::rdBinary: return "REG_BINARY:" + QString::fromLatin1(reg.ReadBinaryData(name).toHex());
-      case tRegDataType::rdUnknown: break;
+      case tRegDataType::rdString:
+        return "REG_SZ:" + reg.ReadString(name);
+      case tRegDataType::rdInteger:
+        return "REG_DWORD:" + QString::number(uint32_t(reg.ReadInteger(name)));
+      case tRegDataType::rdBinary:
+        return "REG_BINARY:" + QString::fromLatin1(reg.ReadBinaryData(name).toHex());
+      case tRegDataType::rdUnknown:
+        break;
     }
     return "missing";
   }
   QString IniStored(const QString& section, const QString& name) const {
     return TMemIniFile(IniPath()).ReadString(section, name, "missing");
   }
-  static void RegPut(tRegRoot root, const QString& key, const std::function<void(TRegistry&)>& put) {
+  static void RegPut(tRegRoot root, const QString& key,
+                     const std::function<void(TRegistry&)>& put) {
     TRegistry reg(root);
     ASSERT_TRUE(reg.OpenKey(MainKey + key, true));
     put(reg);
@@ -58,54 +63,84 @@ TEST_F(IniReg, StoresEachTypeInTheFormOfItsRoot) {
       {.Name = "string",
        .Write = [](TIniReg& s) { s.Write("V", QString("a b")); },
        .ReadBack = [](TIniReg& s) { return Text(s.Read("V", QString("d"))); },
-       .Ini = "a b", .CurrentUser = "REG_SZ:a b", .LocalMachine = "REG_SZ:a b", .Read = "a b"},
+       .Ini = "a b",
+       .CurrentUser = "REG_SZ:a b",
+       .LocalMachine = "REG_SZ:a b",
+       .Read = "a b"},
       {.Name = "Integer",
        .Write = [](TIniReg& s) { s.Write("V", -5); },
        .ReadBack = [](TIniReg& s) { return Text(s.Read("V", 0)); },
-       .Ini = "-5", .CurrentUser = "REG_SZ:-5", .LocalMachine = "REG_DWORD:4294967291",
+       .Ini = "-5",
+       .CurrentUser = "REG_SZ:-5",
+       .LocalMachine = "REG_DWORD:4294967291",
        .Read = "-5"},
       {.Name = "Integer forced",
        .Write = [](TIniReg& s) { s.Write("V", 7, true); },
        .ReadBack = [](TIniReg& s) { return Text(s.Read("V", 0)); },
-       .Ini = "7", .CurrentUser = "REG_DWORD:7", .LocalMachine = "REG_DWORD:7", .Read = "7"},
+       .Ini = "7",
+       .CurrentUser = "REG_DWORD:7",
+       .LocalMachine = "REG_DWORD:7",
+       .Read = "7"},
       {.Name = "Int64",
        .Write = [](TIniReg& s) { s.Write("V", int64_t(1) << 40); },
        .ReadBack = [](TIniReg& s) { return Text(s.Read("V", int64_t(0))); },
-       .Ini = "1099511627776", .CurrentUser = "REG_SZ:1099511627776",
-       .LocalMachine = "REG_SZ:1099511627776", .Read = "1099511627776"},
+       .Ini = "1099511627776",
+       .CurrentUser = "REG_SZ:1099511627776",
+       .LocalMachine = "REG_SZ:1099511627776",
+       .Read = "1099511627776"},
       {.Name = "Double",
        .Write = [](TIniReg& s) { s.Write("V", 1.5); },
        .ReadBack = [](TIniReg& s) { return Text(s.Read("V", 0.0)); },
-       .Ini = "1.500000000000", .CurrentUser = "REG_SZ:1.500000000000",
-       .LocalMachine = "REG_BINARY:000000000000f83f", .Read = "1.5"},
+       .Ini = "1.500000000000",
+       .CurrentUser = "REG_SZ:1.500000000000",
+       .LocalMachine = "REG_BINARY:000000000000f83f",
+       .Read = "1.5"},
       {.Name = "Boolean",
        .Write = [](TIniReg& s) { s.Write("V", true); },
        .ReadBack = [](TIniReg& s) { return Text(s.Read("V", false)); },
-       .Ini = "1", .CurrentUser = "REG_SZ:1", .LocalMachine = "REG_DWORD:1", .Read = "true"},
+       .Ini = "1",
+       .CurrentUser = "REG_SZ:1",
+       .LocalMachine = "REG_DWORD:1",
+       .Read = "true"},
       {.Name = "WriteIn string",
        .Write = [](TIniReg& s) { s.WriteIn("K", "V", QString("x")); },
        .ReadBack = [](TIniReg& s) { return Text(s.ReadIn("K", "V", QString("d"))); },
-       .Ini = "x", .CurrentUser = "REG_SZ:x", .LocalMachine = "REG_SZ:x", .Read = "x"},
+       .Ini = "x",
+       .CurrentUser = "REG_SZ:x",
+       .LocalMachine = "REG_SZ:x",
+       .Read = "x"},
       {.Name = "WriteIn Integer has no ForceInt",
        .Write = [](TIniReg& s) { s.WriteIn("K", "V", 9); },
        .ReadBack = [](TIniReg& s) { return Text(s.ReadIn("K", "V", 0)); },
-       .Ini = "9", .CurrentUser = "REG_SZ:9", .LocalMachine = "REG_DWORD:9", .Read = "9"},
+       .Ini = "9",
+       .CurrentUser = "REG_SZ:9",
+       .LocalMachine = "REG_DWORD:9",
+       .Read = "9"},
       {.Name = "WriteIn Int64",
        .Write = [](TIniReg& s) { s.WriteIn("K", "V", int64_t(-3)); },
        .ReadBack = [](TIniReg& s) { return Text(s.ReadIn("K", "V", int64_t(0))); },
-       .Ini = "-3", .CurrentUser = "REG_SZ:-3", .LocalMachine = "REG_SZ:-3", .Read = "-3"},
+       .Ini = "-3",
+       .CurrentUser = "REG_SZ:-3",
+       .LocalMachine = "REG_SZ:-3",
+       .Read = "-3"},
       {.Name = "WriteIn Double",
        .Write = [](TIniReg& s) { s.WriteIn("K", "V", 0.25); },
        .ReadBack = [](TIniReg& s) { return Text(s.ReadIn("K", "V", 0.0)); },
-       .Ini = "0.250000000000", .CurrentUser = "REG_SZ:0.250000000000",
-       .LocalMachine = "REG_BINARY:000000000000d03f", .Read = "0.25"},
+       .Ini = "0.250000000000",
+       .CurrentUser = "REG_SZ:0.250000000000",
+       .LocalMachine = "REG_BINARY:000000000000d03f",
+       .Read = "0.25"},
       {.Name = "WriteIn Boolean",
        .Write = [](TIniReg& s) { s.WriteIn("K", "V", false); },
        .ReadBack = [](TIniReg& s) { return Text(s.ReadIn("K", "V", true)); },
-       .Ini = "0", .CurrentUser = "REG_SZ:0", .LocalMachine = "REG_DWORD:0", .Read = "false"},
+       .Ini = "0",
+       .CurrentUser = "REG_SZ:0",
+       .LocalMachine = "REG_DWORD:0",
+       .Read = "false"},
   };
   for (const tFormCase& c : cases) {
-    for (const Root root : {TIniReg::rootIniFile, TIniReg::rootCurrentUser, TIniReg::rootLocalMachine}) {
+    for (const Root root :
+         {TIniReg::rootIniFile, TIniReg::rootCurrentUser, TIniReg::rootLocalMachine}) {
       SCOPED_TRACE(std::string(c.Name) + " on root " + std::to_string(int(root)));
       TIniReg store;
       store.Create(IniPath());
@@ -183,8 +218,9 @@ TEST_F(IniReg, ReadsIniTextsByType) {
     store.OpenKey("K", false);
     EXPECT_EQ(c.Read(store), c.Expected);
     store.Free();
-    EXPECT_EQ(messages.Messages, c.BadDataType ? QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=K\r\nValueName=V"}
-                                               : QStringList{});
+    EXPECT_EQ(messages.Messages,
+              c.BadDataType ? QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=K\r\nValueName=V"}
+                            : QStringList{});
   }
 }
 
@@ -220,7 +256,9 @@ TEST_F(IniReg, ReadsRegistryValuesByType) {
     r.WriteBinaryData("Short", QByteArray("\x01\x02", 2));
   });
   const auto integer = [](const char* n) { return [=](TIniReg& s) { return Text(s.Read(n, 5)); }; };
-  const auto boolean = [](const char* n, bool d) { return [=](TIniReg& s) { return Text(s.Read(n, d)); }; };
+  const auto boolean = [](const char* n, bool d) {
+    return [=](TIniReg& s) { return Text(s.Read(n, d)); };
+  };
   const auto dbl = [](const char* n) { return [=](TIniReg& s) { return Text(s.Read(n, 9.0)); }; };
   const auto str = [](const char* n) { return [=](TIniReg& s) { return Text(s.Read(n, "d")); }; };
   const tReadCase cases[] = {
@@ -265,7 +303,8 @@ TEST_F(IniReg, BadDataTypeNamesTheOpenKeyEvenForReadIn) {
   store.Create("");
   store.OpenKey("A", true);
   EXPECT_EQ(store.ReadIn("B", "Bin", 3), 3);
-  EXPECT_EQ(messages.Messages, QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=A\r\nValueName=Bin"});
+  EXPECT_EQ(messages.Messages,
+            QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=A\r\nValueName=Bin"});
   store.Free();
 }
 
@@ -288,36 +327,128 @@ TEST_F(IniReg, MisuseRaisesRegistryErrors) {
   };
   const tErrorCase cases[] = {
       {"before Create", [](TIniReg& s, const QString&) { s.OpenKey("K", false); }, noRoot},
-      {"a second Free", [&](TIniReg& s, const QString& f) { ini(s, f); s.Free(); s.Free(); }, noRoot},
-      {"Read after Free", [&](TIniReg& s, const QString& f) { ini(s, f); s.Free(); s.Read("V", 0); }, noRoot},
-      {"Read without key", [&](TIniReg& s, const QString& f) { ini(s, f); s.Read("V", 0); }, noKey},
-      {"Write without key", [](TIniReg& s, const QString&) { s.Create(""); s.Write("V", "x"); }, noKey},
-      {"ReadIn with empty key", [&](TIniReg& s, const QString& f) { ini(s, f); s.ReadIn("", "V", 0); }, noKey},
-      {"WriteIn with empty key", [&](TIniReg& s, const QString& f) { ini(s, f); s.WriteIn("", "V", 0); }, noKey},
-      {"GetKeys with empty key", [&](TIniReg& s, const QString& f) { ini(s, f); s.GetKeys("", list); }, noKey},
+      {"a second Free",
+       [&](TIniReg& s, const QString& f) {
+         ini(s, f);
+         s.Free();
+         s.Free();
+       },
+       noRoot},
+      {"Read after Free",
+       [&](TIniReg& s, const QString& f) {
+         ini(s, f);
+         s.Free();
+         s.Read("V", 0);
+       },
+       noRoot},
+      {"Read without key",
+       [&](TIniReg& s, const QString& f) {
+         ini(s, f);
+         s.Read("V", 0);
+       },
+       noKey},
+      {"Write without key",
+       [](TIniReg& s, const QString&) {
+         s.Create("");
+         s.Write("V", "x");
+       },
+       noKey},
+      {"ReadIn with empty key",
+       [&](TIniReg& s, const QString& f) {
+         ini(s, f);
+         s.ReadIn("", "V", 0);
+       },
+       noKey},
+      {"WriteIn with empty key",
+       [&](TIniReg& s, const QString& f) {
+         ini(s, f);
+         s.WriteIn("", "V", 0);
+       },
+       noKey},
+      {"GetKeys with empty key",
+       [&](TIniReg& s, const QString& f) {
+         ini(s, f);
+         s.GetKeys("", list);
+       },
+       noKey},
       {"GetNamesValues with empty key",
-       [&](TIniReg& s, const QString& f) { ini(s, f); s.GetNamesValues("", list); }, noKey},
+       [&](TIniReg& s, const QString& f) {
+         ini(s, f);
+         s.GetNamesValues("", list);
+       },
+       noKey},
       {"SetRootKey(rootNull)",
-       [&](TIniReg& s, const QString& f) { ini(s, f); s.SetRootKey(TIniReg::rootNull); },
+       [&](TIniReg& s, const QString& f) {
+         ini(s, f);
+         s.SetRootKey(TIniReg::rootNull);
+       },
        "TIniReg: rootNull not allowed"},
       {"MultiSearchOn(rootNull)",
-       [&](TIniReg& s, const QString& f) { ini(s, f); s.MultiSearchOn(TIniReg::rootNull); },
+       [&](TIniReg& s, const QString& f) {
+         ini(s, f);
+         s.MultiSearchOn(TIniReg::rootNull);
+       },
        "TIniReg: rootNull not allowed"},
       {"SetRootKey(rootIniFile) without file",
-       [](TIniReg& s, const QString&) { s.Create(""); s.SetRootKey(TIniReg::rootIniFile); },
+       [](TIniReg& s, const QString&) {
+         s.Create("");
+         s.SetRootKey(TIniReg::rootIniFile);
+       },
        "TIniReg: SetRootKey(rootIniFile) benötigt Create mit FileName"},
       {"MultiSearchOn(rootIniFile) without file",
-       [](TIniReg& s, const QString&) { s.Create(""); s.MultiSearchOn(TIniReg::rootIniFile); },
+       [](TIniReg& s, const QString&) {
+         s.Create("");
+         s.MultiSearchOn(TIniReg::rootIniFile);
+       },
        "TIniReg: MultiSearchOn(rootIniFile) benötigt Create mit FileName"},
-      {"Write read-only", [&](TIniReg& s, const QString& f) { masked(s, f, 1); s.Write("V", 1); }, denied},
-      {"WriteIn read-only", [&](TIniReg& s, const QString& f) { masked(s, f, 1); s.WriteIn("K", "V", 1.0); }, denied},
-      {"DeleteKey read-only", [&](TIniReg& s, const QString& f) { masked(s, f, 1); s.DeleteKey("K"); }, denied},
-      {"CreateKey read-only", [&](TIniReg& s, const QString& f) { masked(s, f, 1); s.CreateKey("K"); }, denied},
-      {"CreateKey without bit 4", [&](TIniReg& s, const QString& f) { masked(s, f, 3); s.CreateKey("K"); }, denied},
-      {"Read write-only", [&](TIniReg& s, const QString& f) { masked(s, f, 2); s.Read("V", "d"); }, denied},
-      {"ReadIn write-only", [&](TIniReg& s, const QString& f) { masked(s, f, 6); s.ReadIn("K", "V", true); }, denied},
+      {"Write read-only",
+       [&](TIniReg& s, const QString& f) {
+         masked(s, f, 1);
+         s.Write("V", 1);
+       },
+       denied},
+      {"WriteIn read-only",
+       [&](TIniReg& s, const QString& f) {
+         masked(s, f, 1);
+         s.WriteIn("K", "V", 1.0);
+       },
+       denied},
+      {"DeleteKey read-only",
+       [&](TIniReg& s, const QString& f) {
+         masked(s, f, 1);
+         s.DeleteKey("K");
+       },
+       denied},
+      {"CreateKey read-only",
+       [&](TIniReg& s, const QString& f) {
+         masked(s, f, 1);
+         s.CreateKey("K");
+       },
+       denied},
+      {"CreateKey without bit 4",
+       [&](TIniReg& s, const QString& f) {
+         masked(s, f, 3);
+         s.CreateKey("K");
+       },
+       denied},
+      {"Read write-only",
+       [&](TIniReg& s, const QString& f) {
+         masked(s, f, 2);
+         s.Read("V", "d");
+       },
+       denied},
+      {"ReadIn write-only",
+       [&](TIniReg& s, const QString& f) {
+         masked(s, f, 6);
+         s.ReadIn("K", "V", true);
+       },
+       denied},
       {"GetNamesValues write-only",
-       [&](TIniReg& s, const QString& f) { masked(s, f, 2); s.GetNamesValues("K", list); }, denied},
+       [&](TIniReg& s, const QString& f) {
+         masked(s, f, 2);
+         s.GetNamesValues("K", list);
+       },
+       denied},
       {"GetNamesValues on the local machine",
        [&](TIniReg& s, const QString&) {
          s.Create("");
@@ -484,7 +615,8 @@ TEST_F(IniReg, KeysAndListsOnBothBackEnds) {
   EXPECT_EQ(list, QStringList{"Sub"});
   store.GetNamesValues("R", list);
   EXPECT_EQ(list, (QStringList{"s=text", "n"}));
-  EXPECT_EQ(messages.Messages, QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=\r\nValueName=n"});
+  EXPECT_EQ(messages.Messages,
+            QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=\r\nValueName=n"});
   EXPECT_TRUE(store.DeleteKey("R"));
   EXPECT_FALSE(TRegistry().KeyExists(MainKey + "R\\Sub")) << "sub-keys go with their key";
 
@@ -500,24 +632,45 @@ TEST_F(IniReg, KeysAndListsOnBothBackEnds) {
 struct tMultiCase {
   const char* Name;
   bool InIni = false, InUser = false, InMachine = false;  // where key X is
-  Root Start;  // where the search starts
+  Root Start;                                             // where the search starts
   bool Found;
   Root Ends;  // the root the store is on afterwards
 };
 
 TEST_F(IniReg, MultiSearchWalksTheRootsAndStaysWhereItFound) {
   const tMultiCase cases[] = {
-      {.Name = "only the machine has it", .InMachine = true, .Start = TIniReg::rootIniFile,
-       .Found = true, .Ends = TIniReg::rootLocalMachine},
-      {.Name = "the ini file comes first", .InIni = true, .InUser = true, .InMachine = true,
-       .Start = TIniReg::rootIniFile, .Found = true, .Ends = TIniReg::rootIniFile},
-      {.Name = "a start at the user skips the file", .InIni = true, .InUser = true,
-       .Start = TIniReg::rootCurrentUser, .Found = true, .Ends = TIniReg::rootCurrentUser},
-      {.Name = "a start at the machine looks only there", .InUser = true, .InMachine = true,
-       .Start = TIniReg::rootLocalMachine, .Found = true, .Ends = TIniReg::rootLocalMachine},
-      {.Name = "not found: back to the root it was on", .InIni = true,
-       .Start = TIniReg::rootCurrentUser, .Found = false, .Ends = TIniReg::rootIniFile},
-      {.Name = "nowhere", .Start = TIniReg::rootIniFile, .Found = false,
+      {.Name = "only the machine has it",
+       .InMachine = true,
+       .Start = TIniReg::rootIniFile,
+       .Found = true,
+       .Ends = TIniReg::rootLocalMachine},
+      {.Name = "the ini file comes first",
+       .InIni = true,
+       .InUser = true,
+       .InMachine = true,
+       .Start = TIniReg::rootIniFile,
+       .Found = true,
+       .Ends = TIniReg::rootIniFile},
+      {.Name = "a start at the user skips the file",
+       .InIni = true,
+       .InUser = true,
+       .Start = TIniReg::rootCurrentUser,
+       .Found = true,
+       .Ends = TIniReg::rootCurrentUser},
+      {.Name = "a start at the machine looks only there",
+       .InUser = true,
+       .InMachine = true,
+       .Start = TIniReg::rootLocalMachine,
+       .Found = true,
+       .Ends = TIniReg::rootLocalMachine},
+      {.Name = "not found: back to the root it was on",
+       .InIni = true,
+       .Start = TIniReg::rootCurrentUser,
+       .Found = false,
+       .Ends = TIniReg::rootIniFile},
+      {.Name = "nowhere",
+       .Start = TIniReg::rootIniFile,
+       .Found = false,
        .Ends = TIniReg::rootIniFile},
   };
   for (const tMultiCase& c : cases) {
@@ -526,7 +679,8 @@ TEST_F(IniReg, MultiSearchWalksTheRootsAndStaysWhereItFound) {
     for (const tRegRoot r : {tRegRoot::CurrentUser, tRegRoot::LocalMachine}) {
       TRegistry reg(r);
       reg.DeleteKey(MainKey + "X");
-      if ((r == tRegRoot::CurrentUser && c.InUser) || (r == tRegRoot::LocalMachine && c.InMachine)) {
+      if ((r == tRegRoot::CurrentUser && c.InUser) ||
+          (r == tRegRoot::LocalMachine && c.InMachine)) {
         ASSERT_TRUE(reg.CreateKey(MainKey + "X"));
       }
     }
@@ -576,7 +730,8 @@ TEST_F(IniReg, MultiSearchStringReadOfAMissingValueIsABadDataType) {
   store.MultiSearchOn(TIniReg::rootCurrentUser);
   ASSERT_TRUE(store.OpenKey("X", false));
   EXPECT_EQ(store.Read("missing", "d"), "d");
-  EXPECT_EQ(messages.Messages, QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=X\r\nValueName=missing"});
+  EXPECT_EQ(messages.Messages,
+            QStringList{"TIniReg.Read: Bad DataType\r\nKeyName=X\r\nValueName=missing"});
   store.Free();
 }
 

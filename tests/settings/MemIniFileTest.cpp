@@ -58,8 +58,9 @@ TEST_F(MemIniFile, NamesCompareWithoutCaseAndTheFirstEntryWins) {
 }
 
 TEST_F(MemIniFile, WritesTheWholeFileInTheCommonLayout) {
-  WriteBytes(Path("t.ini"),
-             "; comment\nstray=1\n[Program]\nMenu=1\nflag\nKorvo=old\n[B]\nx=1\n[program]\nlost=1\n");
+  WriteBytes(
+      Path("t.ini"),
+      "; comment\nstray=1\n[Program]\nMenu=1\nflag\nKorvo=old\n[B]\nx=1\n[program]\nlost=1\n");
   TMemIniFile ini(Path("t.ini"));
   ini.WriteString("PROGRAM", "menu", "0");  // replaced in place, the stored names kept
   ini.WriteString("New", "a", " spaced ");
@@ -92,8 +93,10 @@ TEST_F(MemIniFile, KeepsTheByteOrderMarkItFound) {
     QByteArray Written;
   } const cases[] = {
       {"UTF-8 with mark", "\xEF\xBB\xBF[A]\nx=\xC3\xA4\n", "\xEF\xBB\xBF[A]\nx=\xC3\xA4\n\n"},
-      {"UTF-16 LE", QByteArray("\xFF\xFE[\0A\0]\0\n\0", 10), QByteArray("\xFF\xFE[\0A\0]\0\n\0\n\0", 12)},
-      {"UTF-16 BE", QByteArray("\xFE\xFF\0[\0A\0]\0\n", 10), QByteArray("\xFE\xFF\0[\0A\0]\0\n\0\n", 12)},
+      {"UTF-16 LE", QByteArray("\xFF\xFE[\0A\0]\0\n\0", 10),
+       QByteArray("\xFF\xFE[\0A\0]\0\n\0\n\0", 12)},
+      {"UTF-16 BE", QByteArray("\xFE\xFF\0[\0A\0]\0\n", 10),
+       QByteArray("\xFE\xFF\0[\0A\0]\0\n\0\n", 12)},
       {"Windows-1252 is written as UTF-8", "[A]\nName=M\xFCller \x80\n",
        "[A]\nName=M\xC3\xBCller \xE2\x82\xAC\n\n"},
   };

@@ -72,11 +72,12 @@ TEST_F(Placement, SaveWritesEveryKeyInItsFormAndOrder) {
   w.TextColor = 0x000000FF;
   w.TextHeight = -16;
   SaveFormPlacement(w);
-  EXPECT_EQ(ReadBytes(FormsIni()),
-            "[Other]\nx=1\n\n"
-            "[frmKorvo]\nPixelsPerInch=96\nStyleName=Fusion\nColor=$FF00000F\nFontName=Courier New\n"
-            "FontColor=$000000FF\nFontHeight=-16\nLeft=200\nTop=200\nWidth=856\nHeight=840\n"
-            "Maximized=0\n\n");
+  EXPECT_EQ(
+      ReadBytes(FormsIni()),
+      "[Other]\nx=1\n\n"
+      "[frmKorvo]\nPixelsPerInch=96\nStyleName=Fusion\nColor=$FF00000F\nFontName=Courier New\n"
+      "FontColor=$000000FF\nFontHeight=-16\nLeft=200\nTop=200\nWidth=856\nHeight=840\n"
+      "Maximized=0\n\n");
 }
 
 TEST_F(Placement, LoadRestoresWhatSaveStored) {
@@ -99,7 +100,8 @@ TEST_F(Placement, LoadRestoresWhatSaveStored) {
   EXPECT_EQ(w.TextHeight, -18);
   EXPECT_EQ(w.Place, (tWindowBounds{300, 120, 900, 700}));
   EXPECT_FALSE(w.ScaledTo.has_value()) << "same pixels per inch";
-  EXPECT_EQ(w.Log, (QStringList{"suspend", "designed", "bounds", "bounds", "bounds", "normal", "resume"}));
+  EXPECT_EQ(w.Log,
+            (QStringList{"suspend", "designed", "bounds", "bounds", "bounds", "normal", "resume"}));
 }
 
 TEST_F(Placement, RescalesFrom96To144PixelsPerInch) {
@@ -123,10 +125,12 @@ TEST_F(Placement, TheWindowIsMovedOntoItsMonitorWithTheTopAtLeast10) {
       {.Left = 100, .Top = 900, .ExpectedLeft = 100, .ExpectedTop = 480},
   };
   for (const auto& c : cases) {
-    WriteSection(QStringLiteral("Left=%1\nTop=%2\nWidth=400\nHeight=600\n").arg(c.Left).arg(c.Top).toUtf8());
+    WriteSection(
+        QStringLiteral("Left=%1\nTop=%2\nWidth=400\nHeight=600\n").arg(c.Left).arg(c.Top).toUtf8());
     FakeWindow w;
     LoadFormPlacement(w);
-    EXPECT_EQ(w.Place, (tWindowBounds{c.ExpectedLeft, c.ExpectedTop, 400, 600})) << c.Left << "," << c.Top;
+    EXPECT_EQ(w.Place, (tWindowBounds{c.ExpectedLeft, c.ExpectedTop, 400, 600}))
+        << c.Left << "," << c.Top;
   }
 }
 
@@ -135,7 +139,8 @@ TEST_F(Placement, AMaximisedWindowKeepsItsMaximisedBoundsAndIsMaximisedLast) {
   saved.Place = {0, 0, 1920, 1040};
   saved.IsMaximized = true;
   SaveFormPlacement(saved);
-  EXPECT_TRUE(ReadBytes(FormsIni()).contains("Left=0\nTop=0\nWidth=1920\nHeight=1040\nMaximized=1\n"));
+  EXPECT_TRUE(
+      ReadBytes(FormsIni()).contains("Left=0\nTop=0\nWidth=1920\nHeight=1040\nMaximized=1\n"));
 
   FakeWindow w;
   LoadFormPlacement(w);
@@ -159,7 +164,8 @@ TEST_F(Placement, WithoutFormsIniTheWindowKeepsItsDesignApartFromTheRescale) {
   onHighDpi.MonitorPPI = 192;
   onHighDpi.Screen = {0, 0, 3840, 2160};
   LoadFormPlacement(onHighDpi);
-  EXPECT_EQ(onHighDpi.Place, (tWindowBounds{200, 200, 1712, 1680})) << "the design's 96 as the base";
+  EXPECT_EQ(onHighDpi.Place, (tWindowBounds{200, 200, 1712, 1680}))
+      << "the design's 96 as the base";
   EXPECT_EQ(onHighDpi.TextHeight, -24);
 }
 

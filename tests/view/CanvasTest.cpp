@@ -6,7 +6,8 @@ namespace {
 
 std::vector<size_t> OpsIn(const TOffBitmap& B, int32_t Y0, int32_t Y1) {
   std::vector<size_t> found;
-  B.ForEachOpIn(Y0, Y1, [&](const tCanvasOp& op) { found.push_back(size_t(&op - B.Ops().data())); });
+  B.ForEachOpIn(Y0, Y1,
+                [&](const tCanvasOp& op) { found.push_back(size_t(&op - B.Ops().data())); });
   return found;
 }
 
@@ -63,10 +64,10 @@ TEST(Canvas, FillAndFrameUseTheBrushColour) {
 TEST(DisplayList, BandQueryReturnsEachMeetingOpOnceInRecordingOrder) {
   TOffBitmap B;
   constexpr int32_t H = TOffBitmap::BandHeight;
-  B.Canvas.FillRect(TRect{0, 0, 100, 40 * H});         // 0: whole height
+  B.Canvas.FillRect(TRect{0, 0, 100, 40 * H});                // 0: whole height
   B.Canvas.FrameRect(TRect{0, 10 * H + 5, 50, 10 * H + 30});  // 1: inside band 10
-  B.Canvas.FrameRect(TRect{0, 9 * H - 4, 50, 11 * H});       // 2: bands 8..10
-  B.Canvas.FrameRect(TRect{0, 30 * H, 50, 30 * H + 20});     // 3: far below
+  B.Canvas.FrameRect(TRect{0, 9 * H - 4, 50, 11 * H});        // 2: bands 8..10
+  B.Canvas.FrameRect(TRect{0, 30 * H, 50, 30 * H + 20});      // 3: far below
   EXPECT_EQ(OpsIn(B, 10 * H, 10 * H + 5), (std::vector<size_t>{0, 2}));
   EXPECT_EQ(OpsIn(B, 8 * H, 12 * H), (std::vector<size_t>{0, 1, 2}));
   EXPECT_EQ(OpsIn(B, 0, 40 * H), (std::vector<size_t>{0, 1, 2, 3}));

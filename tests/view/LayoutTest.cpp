@@ -73,17 +73,18 @@ struct BreakCase {
 
 TEST_F(ViewTest, WrapBreaksAtWordEdgesWithinTheSlack) {
   const BreakCase cases[] = {
-      {u"abcdefghij;", 10},         // Chars + 1 with ";" after a name: before the ";"
-      {u"abcdefgh ijklmnop", 9},    // before a blank within the slack
-      {u"abcdefg hijklmnop", 8},    // r = 7: slack 3 reaches the blank at 7
-      {u"abcdef ghijklmnop", 10},   // r = 7: slack 3 ends before the blank at 6
-      {u"abc defghijklmno", 10},    // a blank too far back: hard break
-      {u"x:=a+b;y:=cc", 10},        // a word character next to an operator
-      {u"abcdefgh ijklmnopqrs", 10},  // a multiple of Chars: no room to move back
+      {u"abcdefghij;", 10},                     // Chars + 1 with ";" after a name: before the ";"
+      {u"abcdefgh ijklmnop", 9},                // before a blank within the slack
+      {u"abcdefg hijklmnop", 8},                // r = 7: slack 3 reaches the blank at 7
+      {u"abcdef ghijklmnop", 10},               // r = 7: slack 3 ends before the blank at 6
+      {u"abc defghijklmno", 10},                // a blank too far back: hard break
+      {u"x:=a+b;y:=cc", 10},                    // a word character next to an operator
+      {u"abcdefgh ijklmnopqrs", 10},            // a multiple of Chars: no room to move back
       {u"ab cdefghijklmnopqrstuvwxyzabcd", 3},  // r = 1: slack 9 reaches the blank
   };
   for (const BreakCase& c : cases)
-    EXPECT_EQ(Layout::FindBreak(QStringView(c.Rest), 10), c.Break) << QString::fromUtf16(c.Rest).toStdString();
+    EXPECT_EQ(Layout::FindBreak(QStringView(c.Rest), 10), c.Break)
+        << QString::fromUtf16(c.Rest).toStdString();
 }
 
 TEST_F(ViewTest, FramesOfIfColumnsAndSiblingsShareTheirBorderLines) {
@@ -118,8 +119,9 @@ TEST_F(ViewTest, IfHeightFollowsTheTallerColumn) {
   EXPECT_EQ(Rect(BlockOf(btThen)).Bottom, 98);   // the then frame ends early
   EXPECT_EQ(Rect(BlockOf(btElse)).Bottom, 118);  // the if follows the else
   EXPECT_EQ(Rect(BlockOf(btIf)).Bottom, 118);
-  Load(QStringLiteral("program P;\nbegin\n  if A then\n  begin\n    C;\n    D;\n  end\n"
-                      "  else\n    B;\nend."));
+  Load(
+      QStringLiteral("program P;\nbegin\n  if A then\n  begin\n    C;\n    D;\n  end\n"
+                     "  else\n    B;\nend."));
   Paint(900);
   EXPECT_EQ(Rect(BlockOf(btThen)).Bottom, 118);
   EXPECT_EQ(Rect(BlockOf(btElse)).Bottom, 98);  // the else frame ends early
@@ -153,8 +155,9 @@ TEST_F(ViewTest, LineOfCharsPlusOneBreaksBeforeTheSemicolon) {
 }
 
 TEST_F(ViewTest, NarrowOneLineBlockIsNotFoldedAndItsTextRunsPastTheFrame) {
-  Load(QStringLiteral("program P;\nbegin\n  begin\n    begin\n      abcdefghijklmno;\n"
-                      "    end;\n  end;\nend."));
+  Load(
+      QStringLiteral("program P;\nbegin\n  begin\n    begin\n      abcdefghijklmno;\n"
+                     "    end;\n  end;\nend."));
   Paint(150);
   pBlockInfo stm = BlockOf(btStm);
   EXPECT_EQ(stm->Prev->Typ, btBegin);
@@ -167,8 +170,9 @@ TEST_F(ViewTest, NarrowOneLineBlockIsNotFoldedAndItsTextRunsPastTheFrame) {
 }
 
 TEST_F(ViewTest, ContinuationLinesKeepTheirIndentationButNeverStartLeftOfTheirText) {
-  Load(QStringLiteral("program P;\nbegin\n  x := a +\n      b;\n  while c do ;\n  y := c +\n"
-                      " d;\n  while e do ;\nend."));
+  Load(
+      QStringLiteral("program P;\nbegin\n  x := a +\n      b;\n  while c do ;\n  y := c +\n"
+                     " d;\n  while e do ;\nend."));
   Paint(900);
   EXPECT_EQ(Rows(Rect(BlockOf(btStm, 0))), (QStringList{u"x := a +"_qs, u"    b;"_qs}));
   EXPECT_EQ(Rows(Rect(BlockOf(btStm, 1))), (QStringList{u"y := c +"_qs, u"d;"_qs}));
@@ -176,9 +180,10 @@ TEST_F(ViewTest, ContinuationLinesKeepTheirIndentationButNeverStartLeftOfTheirTe
 
 TEST_F(ViewTest, LongLineOfAMultiLineCommentIsCutOrWrapped) {
   const QString first = u"{ first comment line that is much longer than the block is wide"_qs;
-  Load(u"program P;\nbegin\n  while e do ;\n  "_qs + first + u"\n    second line }\n  while f do ;\nend."_qs);
+  Load(u"program P;\nbegin\n  while e do ;\n  "_qs + first +
+       u"\n    second line }\n  while f do ;\nend."_qs);
   pBlockInfo comment = BlockOf(btStm);  // a comment among statements is one
-  Paint(300);  // 281 wide: 25 characters per line
+  Paint(300);                           // 281 wide: 25 characters per line
   EXPECT_EQ(Rows(Rect(comment)), (QStringList{first.left(25), u"  second line }"_qs}));
   ViewOptions.CutComments = false;
   Paint(300);
@@ -219,8 +224,9 @@ TEST_F(ViewTest, NarrowBlocksFoldIntoAutomaticViews) {
 }
 
 TEST_F(ViewTest, BeginThenElseAndEndNeverFold) {
-  Load(QStringLiteral("program P;\nbegin\n  begin\n    begin\n      x;\n      y;\n"
-                      "    end;\n  end;\nend."));
+  Load(
+      QStringLiteral("program P;\nbegin\n  begin\n    begin\n      x;\n      y;\n"
+                     "    end;\n  end;\nend."));
   Paint(150);
   EXPECT_EQ(BlockOf(btStm)->Prev->Typ, btSubViewAuto);  // two lines, 99 wide
   EXPECT_EQ(Folded(), (std::vector<std::string>{"btStm"}));
@@ -232,10 +238,10 @@ TEST_F(ViewTest, BeginThenElseAndEndNeverFold) {
 TEST_F(ViewTest, BlockAtStripTextLineBodyAndBelowAShortThen) {
   Load(IfWhileRepeat);
   Paint(900);
-  const pBlockInfo loop = BlockOf(btWhile);  // {17, 117, 898, 164}, its text 23 high
-  EXPECT_EQ(BlockAt(20, 150), loop);         // indentation strip left of the loop's body
-  EXPECT_EQ(BlockAt(100, 125), loop);        // the loop's own text line
-  EXPECT_EQ(BlockAt(100, 150), loop->Sub);   // inside the body
+  const pBlockInfo loop = BlockOf(btWhile);          // {17, 117, 898, 164}, its text 23 high
+  EXPECT_EQ(BlockAt(20, 150), loop);                 // indentation strip left of the loop's body
+  EXPECT_EQ(BlockAt(100, 125), loop);                // the loop's own text line
+  EXPECT_EQ(BlockAt(100, 150), loop->Sub);           // inside the body
   EXPECT_EQ(BlockAt(40, 80), BlockOf(btThen)->Sub);  // in the then column
   EXPECT_EQ(BlockAt(400, 80), BlockOf(btStm, 1));    // "C; D;" in the else column's begin
   EXPECT_EQ(BlockAt(40, 110), nullptr);              // below the shorter then column

@@ -55,9 +55,8 @@ TEST_F(ViewTest, TextRunsColourKeywordsAndStatementsAtTheirColumns) {
   Load(IfWhileRepeat);
   Paint(900);
   // "if A": the keyword run with its blank ends at column 5 of line 2.
-  const auto ifText = OpsWhere([](const tCanvasOp& op) {
-    return op.Kind == tOpKind::Text && op.Line == 2;
-  });
+  const auto ifText =
+      OpsWhere([](const tCanvasOp& op) { return op.Kind == tOpKind::Text && op.Line == 2; });
   ASSERT_EQ(ifText.size(), 2u);
   EXPECT_EQ(OffBitmap.OpText(ifText[0]), u"if "_qs);
   EXPECT_EQ(ifText[0].Color, ArtColors[artKeyword]);
@@ -75,21 +74,20 @@ TEST_F(ViewTest, TextRunsColourKeywordsAndStatementsAtTheirColumns) {
 TEST_F(ViewTest, ADiagramKeepsTheTextItWasDrawnFromWhenTheSourceIsReplaced) {
   Load(IfWhileRepeat);
   Paint(900);
-  const auto ifText = OpsWhere([](const tCanvasOp& op) {
-    return op.Kind == tOpKind::Text && op.Line == 2;
-  });
+  const auto ifText =
+      OpsWhere([](const tCanvasOp& op) { return op.Kind == tOpKind::Text && op.Line == 2; });
   ASSERT_FALSE(ifText.empty());
   TestKit::SetSource(u"program Other;\nbegin\nend.\n"_qs);
   EXPECT_EQ(OffBitmap.OpText(ifText[0]), u"if "_qs);
 }
 
 TEST_F(ViewTest, CommentRunCarriesItsColourAcrossLines) {
-  Load(QStringLiteral("program P;\nbegin\n  while e do ;\n  { one\n    two }\n  while f do ;\nend."));
+  Load(QStringLiteral(
+      "program P;\nbegin\n  while e do ;\n  { one\n    two }\n  while f do ;\nend."));
   Paint(900);
   for (int32_t line : {3, 4}) {
-    const auto ops = OpsWhere([line](const tCanvasOp& op) {
-      return op.Kind == tOpKind::Text && op.Line == line;
-    });
+    const auto ops = OpsWhere(
+        [line](const tCanvasOp& op) { return op.Kind == tOpKind::Text && op.Line == line; });
     ASSERT_EQ(ops.size(), 1u) << line;
     EXPECT_EQ(ops[0].Color, ArtColors[artComment]) << line;
   }
@@ -99,21 +97,21 @@ TEST_F(ViewTest, UntilAndEndJoinTheIndentationStripAbove) {
   Load(IfWhileRepeat);
   Paint(900);
   pBlockInfo until = BlockOf(btUntil);
-  const auto joins = OpsWhere([&](const tCanvasOp& op) {
-    return op.Kind == tOpKind::Line && op.Color == BackColor;
-  });
+  const auto joins = OpsWhere(
+      [&](const tCanvasOp& op) { return op.Kind == tOpKind::Line && op.Color == BackColor; });
   ASSERT_FALSE(joins.empty());
-  const TRect expected{Rect(until).Left + 1, Rect(until).Top, Rect(until).Left + 16, Rect(until).Top};
-  EXPECT_NE(std::find_if(joins.begin(), joins.end(), [&](const tCanvasOp& op) { return op.Box == expected; }),
+  const TRect expected{Rect(until).Left + 1, Rect(until).Top, Rect(until).Left + 16,
+                       Rect(until).Top};
+  EXPECT_NE(std::find_if(joins.begin(), joins.end(),
+                         [&](const tCanvasOp& op) { return op.Box == expected; }),
             joins.end());
 }
 
 TEST_F(ViewTest, ElseBesideAShorterThenContinuesTheColumnsLeftBorder) {
   Load(IfWhileRepeat);
   Paint(900);
-  const auto lines = OpsWhere([](const tCanvasOp& op) {
-    return op.Kind == tOpKind::Line && op.Color == FrameColor;
-  });
+  const auto lines = OpsWhere(
+      [](const tCanvasOp& op) { return op.Kind == tOpKind::Line && op.Color == FrameColor; });
   ASSERT_EQ(lines.size(), 1u);
   // From the else column's top to its bottom, on the then column's left edge.
   const TRect &Then = Rect(BlockOf(btThen)), &Else = Rect(BlockOf(btElse));
@@ -135,7 +133,8 @@ TEST_F(ViewTest, HeaderBarShowsPrefixAndCutHeaderWithHighlightBehindTheText) {
   EXPECT_EQ(bar[0].Color, HeaderColor);
   const auto text = OpsWhere(TextAt(r.Left + 3, r.Top + 3));
   ASSERT_EQ(text.size(), 1u);
-  EXPECT_EQ(OffBitmap.OpText(text[0]), (u"\u00BB\u00BB\u00BB while X do"_qs).left((r.Right - r.Left - 3) / 11));
+  EXPECT_EQ(OffBitmap.OpText(text[0]),
+            (u"\u00BB\u00BB\u00BB while X do"_qs).left((r.Right - r.Left - 3) / 11));
   EXPECT_EQ(text[0].Back, HighlightColor);
   EXPECT_EQ(text[0].Color, HeaderTextColor);
   // After the bar the next block starts in the colour of its own first run.
@@ -149,10 +148,12 @@ TEST_F(ViewTest, HighlightedBlockHasTheLightRedBehindItsCharactersOnly) {
   Load(IfWhileRepeat);
   BlockOf(btWhile)->Sub->FlagsRun.include(flHighlight);  // "Y := Y + 1;" on line 10
   Paint(900);
-  const auto ops = OpsWhere([](const tCanvasOp& op) { return op.Kind == tOpKind::Text && op.Line == 10; });
+  const auto ops =
+      OpsWhere([](const tCanvasOp& op) { return op.Kind == tOpKind::Text && op.Line == 10; });
   ASSERT_FALSE(ops.empty());
   for (const tCanvasOp& op : ops) EXPECT_EQ(op.Back, HighlightColor);
-  const auto fills = OpsWhere([](const tCanvasOp& op) { return op.Kind == tOpKind::Fill && op.Color == HighlightColor; });
+  const auto fills = OpsWhere(
+      [](const tCanvasOp& op) { return op.Kind == tOpKind::Fill && op.Color == HighlightColor; });
   EXPECT_TRUE(fills.empty());
 }
 
@@ -269,18 +270,28 @@ void PaintEveryView(const QString& Name) {
     });
     for (int y = 0; y < 400; y += 7) SelectAt(width / 2, y);
   }
-  EXPECT_TRUE(messages.Messages.isEmpty()) << Name.toStdString() << ": " << messages.Messages.join(u' ').toStdString();
+  EXPECT_TRUE(messages.Messages.isEmpty())
+      << Name.toStdString() << ": " << messages.Messages.join(u' ').toStdString();
 }
 
 TEST_F(ViewTest, EverythingTheParserMakesPaintsAtAnyWidth) {
-  const struct { const char16_t* dir; tLanguage lang; } sources[] = {
-      {u"examples", lgPascal},   {u"fuzz/corpus/pascal", lgPascal}, {u"tests/golden/pascal", lgPascal},
-      {u"examples", lgC},        {u"fuzz/corpus/c", lgC},           {u"tests/golden/c", lgC}};
+  const struct {
+    const char16_t* dir;
+    tLanguage lang;
+  } sources[] = {{u"examples", lgPascal},
+                 {u"fuzz/corpus/pascal", lgPascal},
+                 {u"tests/golden/pascal", lgPascal},
+                 {u"examples", lgC},
+                 {u"fuzz/corpus/c", lgC},
+                 {u"tests/golden/c", lgC}};
   int painted = 0;
   for (const auto& s : sources)
-    for (const QFileInfo& f : QDir(TestKit::SourcePath(QString::fromUtf16(s.dir))).entryInfoList(QDir::Files)) {
+    for (const QFileInfo& f :
+         QDir(TestKit::SourcePath(QString::fromUtf16(s.dir))).entryInfoList(QDir::Files)) {
       const tLanguage byName = LanguageOfFile(f.fileName());
-      if (f.suffix() == u"tree" || f.suffix() == u"args" || (byName != lgUnknown && byName != s.lang)) continue;
+      if (f.suffix() == u"tree" || f.suffix() == u"args" ||
+          (byName != lgUnknown && byName != s.lang))
+        continue;
       TestKit::SetSource(TestKit::ReadText(f.absoluteFilePath()), s.lang);
       PaintEveryView(f.absoluteFilePath());
       ++painted;

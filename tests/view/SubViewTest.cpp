@@ -172,7 +172,7 @@ TEST_F(ViewTest, ExtendToGrowsTheRangeAmongSiblingsOnly) {
   Paint(900);
   const auto click = [](pBlockInfo P) { return std::pair{Rect(P).Right - 5, Rect(P).Top + 2}; };
   auto [x5, y5] = click(B(5));
-  SelectAt(x5, y5);  // repeat .. until
+  SelectAt(x5, y5);                  // repeat .. until
   ExtendTo(20, Rect(B(7)).Top + 2);  // the inner begin's indentation strip
   EXPECT_EQ(ViewState.Cursor, (tCursorBlock{B(3), B(6)}));
   auto [x4, y4] = click(B(4));

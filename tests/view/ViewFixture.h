@@ -69,12 +69,9 @@ class ViewTest : public ::testing::Test {
   static void DumpChain(pBlockInfo First, int Depth, QString& Out) {
     for (pBlockInfo P = First; P; P = P->Next) {
       const TRect& r = Rect(P);
-      Out += QString(2 * Depth, u' ') + TBlock::TypName(P->Typ) + u' ' + PosText(P->TxtStart) +
-             QStringLiteral(" {%1, %2, %3, %4}\n")
-                 .arg(r.Left)
-                 .arg(r.Top)
-                 .arg(r.Right)
-                 .arg(r.Bottom);
+      Out +=
+          QString(2 * Depth, u' ') + TBlock::TypName(P->Typ) + u' ' + PosText(P->TxtStart) +
+          QStringLiteral(" {%1, %2, %3, %4}\n").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
       if (P->Sub && !IsSubViewTyp(P->Typ)) DumpChain(P->Sub, Depth + 1, Out);
     }
   }
