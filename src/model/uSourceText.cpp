@@ -69,6 +69,9 @@ class tLineBuilder {
   // Returns how many bytes at the end of [s, s + n) begin a sequence that the next piece
   // completes, or -1 where the bytes are no UTF-8 (Last: no piece follows).
   qsizetype PutUtf8(const unsigned char* s, qsizetype n, bool Last);
+  // Writes the ASCII bytes at the start of [s, s + n) up to the first break or byte beyond
+  // ASCII, eight at a time, and returns how many it wrote.
+  qsizetype PutAsciiRun(const unsigned char* s, qsizetype n, char16_t*& out);
 
   tSourceLines Finish() && {
     // A break at the very end adds no line.
@@ -85,35 +88,53 @@ class tLineBuilder {
   std::vector<qsizetype> ends_;
 };
 
-qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) {
+// The code point of the UTF-8 sequence that starts with lead byte s[0] and has Extra more
+// bytes; -1 where they are no UTF-8 (a bad follower, an overlong form, a surrogate).
+static int32_t Utf8CodePoint(const unsigned char* s, int Extra, unsigned Min) {
+  unsigned cp = s[0] & (0x3F >> Extra);
+  for (int k = 1; k <= Extra; ++k) {
+    if ((s[k] & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (s[k] & 0x3F);
+  }
+  if (cp < Min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  return int32_t(cp);
+}
+
+qsizetype tLineBuilder::PutAsciiRun(const unsigned char* s, qsizetype n, char16_t*& out) {
   constexpr uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
   // The high bit of each byte equal to b; a false mark can only follow a true one.
   const auto bytesEqual = [](uint64_t w, unsigned char b) {
     const uint64_t x = w ^ (Ones * b);
     return (x - Ones) & ~x & High;
   };
+  qsizetype i = 0;
+  // All eight bytes are widened; the units behind a break are written again after it.
+  while (i + 8 <= n) {
+    uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    if (w & High) break;
+    // Through local copies, which alias nothing, the widening becomes one vector step.
+    unsigned char bytes[8];
+    char16_t units[8];
+    std::memcpy(bytes, s + i, 8);
+    for (int k = 0; k < 8; ++k) units[k] = bytes[k];
+    std::memcpy(out, units, sizeof units);
+    const uint64_t breaks = bytesEqual(w, '\n') | bytesEqual(w, '\r');
+    const int plain = breaks ? std::countr_zero(breaks) / 8 : 8;
+    if (plain > 0) state_ = InLine;
+    out += plain, i += plain;
+    if (plain < 8) break;
+  }
+  return i;
+}
+
+qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) {
   char16_t* out = Room(n);  // a byte gives at most one UTF-16 unit
   qsizetype i = 0;
   while (i < n) {
-    // Most sources are ASCII: eight bytes at a time up to the next break or high bit. All
-    // eight are widened; the units behind a break are written again after it.
-    while (i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, s + i, 8);
-      if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-      if (w & High) break;
-      // Through local copies, which alias nothing, the widening becomes one vector step.
-      unsigned char bytes[8];
-      char16_t units[8];
-      std::memcpy(bytes, s + i, 8);
-      for (int k = 0; k < 8; ++k) units[k] = bytes[k];
-      std::memcpy(out, units, sizeof units);
-      const uint64_t breaks = bytesEqual(w, '\n') | bytesEqual(w, '\r');
-      const int plain = breaks ? std::countr_zero(breaks) / 8 : 8;
-      if (plain > 0) state_ = InLine;
-      out += plain, i += plain;
-      if (plain < 8) break;
-    }
+    // Most sources are ASCII: eight bytes at a time up to the next break or high bit.
+    i += PutAsciiRun(s + i, n - i, out);
     if (i >= n) break;
     const unsigned c = s[i];
     if (c < 0x80) {
@@ -140,19 +161,14 @@ qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) 
       Wrote(out);
       return Last ? -1 : n - i;
     }
-    unsigned cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const unsigned cc = s[i + k];
-      if ((cc & 0xC0) != 0x80) return -1;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+    const int32_t cp = Utf8CodePoint(s + i, extra, min);
+    if (cp < 0) return -1;
     i += extra + 1;
     // A byte-order mark that opens a line is dropped, as Qt's UTF-8 decoding of a line does.
     const bool dropped = cp == 0xFEFF && state_ != InLine;
     if (cp >= 0x10000) {
-      *out++ = QChar::highSurrogate(cp);
-      *out++ = QChar::lowSurrogate(cp);
+      *out++ = QChar::highSurrogate(char32_t(cp));
+      *out++ = QChar::lowSurrogate(char32_t(cp));
     } else if (!dropped) {
       *out++ = char16_t(cp);
     }
