@@ -3,6 +3,7 @@
 // changes a layout option runs it; and the start of the window on a generated 20 MB unit up
 // to the first paint of its main view.
 #include "GenerateSource.h"
+#include "SilentDialogs.h"
 
 #include "app/uPaintBox.h"
 #include "app/u_Korvo.h"
@@ -33,17 +34,22 @@ QApplication& App() {
   return *app;
 }
 
-// Answers nothing: the benchmarks ask no questions.
-class TSilentDialogs final : public IDialogs {
+// A source file of Text in a temporary folder that is also the user's data folder, so a run
+// reads and writes no settings of the person running it.
+class tBenchSource {
  public:
-  void ShowMessage(const QString&) override {}
-  void ShowInformation(const QString&) override {}
-  void ShowFatal(const QString&) override {}
-  bool AskOkCancel(const QString&) override { return false; }
-  QString InputBox(const QString&, const QString&, const QString& Default) override {
-    return Default;
+  tBenchSource(const QString& Name, const QByteArray& Text) : file_(temp_.filePath(Name)) {
+    qputenv("XDG_DATA_HOME", temp_.filePath(QStringLiteral("data")).toUtf8());
+    SetAppIdentity(QStringLiteral("Korvo"));
+    QFile f(file_);
+    f.open(QIODevice::WriteOnly);
+    f.write(Text);
   }
-  QString OpenFileName(const QStringList&, const QString&) override { return {}; }
+  const QString& File() const { return file_; }
+
+ private:
+  QTemporaryDir temp_;
+  QString file_;
 };
 
 constexpr int FlatGroups = 1430;  // 20,020 blocks
@@ -92,15 +98,9 @@ BENCHMARK(BM_PaintBoxPaint)->Unit(benchmark::kMillisecond);
 
 static void BM_RefreshView(benchmark::State& state) {
   App();
-  QTemporaryDir temp;
-  qputenv("XDG_DATA_HOME", temp.filePath(QStringLiteral("data")).toUtf8());
-  SetAppIdentity(QStringLiteral("Korvo"));
-  const QString file = temp.filePath(QStringLiteral("Flat.pas"));
-  QFile f(file);
-  f.open(QIODevice::WriteOnly);
-  f.write(GenerateOneViewProgram(tOneViewShape::Flat, FlatGroups));
-  f.close();
-  ProgramArgs = {QStringLiteral("korvo"), file};
+  const tBenchSource source(QStringLiteral("Flat.pas"),
+                            GenerateOneViewProgram(tOneViewShape::Flat, FlatGroups));
+  ProgramArgs = {QStringLiteral("korvo"), source.File()};
   SaveCommandLine();
   TfrmKorvo window(std::make_unique<TSilentDialogs>());
   window.resize(1920 + 27, 1080 + 5 + 4 + 30);
@@ -116,14 +116,8 @@ BENCHMARK(BM_RefreshView)->Unit(benchmark::kMillisecond);
 // parse, lay out, paint.
 static void BM_StartToFirstPaint(benchmark::State& state) {
   App();
-  QTemporaryDir temp;
-  qputenv("XDG_DATA_HOME", temp.filePath(QStringLiteral("data")).toUtf8());
-  SetAppIdentity(QStringLiteral("Korvo"));
-  const QString file = temp.filePath(QStringLiteral("Generated.pas"));
-  QFile f(file);
-  f.open(QIODevice::WriteOnly);
-  f.write(GeneratePascalUnit(20 << 20));
-  f.close();
+  const tBenchSource source(QStringLiteral("Generated.pas"), GeneratePascalUnit(20 << 20));
+  const QString& file = source.File();
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
