@@ -1,6 +1,7 @@
 // Replay of one window-high band (800 rows) from a painted diagram over 1,000,000 pixels
 // tall: the cost of a repaint while scrolling, which must not grow with the diagram (the
 // small diagram of the first run is the comparison).
+#include "BenchApp.h"
 #include "GenerateSource.h"
 #include "model/uBlock.h"
 #include "model/uSourceText.h"
@@ -15,21 +16,10 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-namespace {
-
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "korvo_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static const auto app = std::make_unique<QGuiApplication>(argc, argv);
-  return *app;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 static void BM_ReplayBand(benchmark::State& state) {
-  App();
+  BenchApp<QGuiApplication>();
   static const TQtTextMetrics metrics;
   OffBitmap.Canvas.SetMetrics(&metrics);
   OffBitmap.Canvas.Font.Height = -18;

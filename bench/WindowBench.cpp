@@ -2,6 +2,7 @@
 // about 20,000 blocks scrolled to its middle; RefreshView of that view, as a command that
 // changes a layout option runs it; and the start of the window on a generated 20 MB unit up
 // to the first paint of its main view.
+#include "BenchApp.h"
 #include "GenerateSource.h"
 #include "SilentDialogs.h"
 
@@ -24,15 +25,6 @@
 #include <memory>
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "korvo_bench_window";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static const auto app = std::make_unique<QApplication>(argc, argv);
-  return *app;
-}
 
 // A source file of Text in a temporary folder that is also the user's data folder, so a run
 // reads and writes no settings of the person running it.
@@ -66,7 +58,7 @@ int CountDrawn() {
 }  // namespace
 
 static void BM_PaintBoxPaint(benchmark::State& state) {
-  App();
+  BenchApp<QApplication>();
   const TQtTextMetrics metrics;
   OffBitmap.Canvas.SetMetrics(&metrics);
   OffBitmap.Canvas.Font.Height = -18;
@@ -97,7 +89,7 @@ static void BM_PaintBoxPaint(benchmark::State& state) {
 BENCHMARK(BM_PaintBoxPaint)->Unit(benchmark::kMillisecond);
 
 static void BM_RefreshView(benchmark::State& state) {
-  App();
+  BenchApp<QApplication>();
   const tBenchSource source(QStringLiteral("Flat.pas"),
                             GenerateOneViewProgram(tOneViewShape::Flat, FlatGroups));
   ProgramArgs = {QStringLiteral("korvo"), source.File()};
@@ -115,7 +107,7 @@ BENCHMARK(BM_RefreshView)->Unit(benchmark::kMillisecond);
 // From creating the window to the end of the first paint of the main view: open, read,
 // parse, lay out, paint.
 static void BM_StartToFirstPaint(benchmark::State& state) {
-  App();
+  BenchApp<QApplication>();
   const tBenchSource source(QStringLiteral("Generated.pas"), GeneratePascalUnit(20 << 20));
   const QString& file = source.File();
   for (auto _ : state) {
