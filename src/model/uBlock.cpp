@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <new>
-#include <unordered_map>
+#include <deque>
 
 namespace TBlock {
 namespace detail {
@@ -17,8 +17,11 @@ std::vector<tRectChunk*> RectChunks;
 
 using namespace detail;
 
-// Records of a chunk never move, so a record's address keys its view fields for its life.
-static std::unordered_map<const tBlockInfo*, tSubInfo> SubInfos;
+// The view fields, in the order they were made; a record holds the index of its own. A deque,
+// so that a reference stays valid while others are made; a freed block's entry is reused.
+static std::deque<tSubInfo> SubInfos;
+static std::vector<uint32_t> FreeSubInfos;
+constexpr uint32_t MaxSubInfos = (1u << 24) - 1;
 
 // Zeroed by the allocator: fresh pages are not written until a record is, which is most of
 // a large parse's memory. Records and rectangles are plain data, so zero bytes are values.
@@ -68,8 +71,11 @@ pBlockInfo NewBlock() {
 void FreeBlock(pBlockInfo B) {
   B->Typ = btFree;
   B->Level = 0;
-  if (B->HasSubInfo) SubInfos.erase(B);
-  B->HasSubInfo = false;
+  if (B->SubInfoSlot) {
+    SubInfos[B->SubInfoSlot - 1] = tSubInfo{};
+    FreeSubInfos.push_back(B->SubInfoSlot - 1);
+    B->SubInfoSlot = 0;
+  }
 }
 
 void NewTree() {
@@ -89,6 +95,7 @@ void Clear() {
     std::fill_n(chunk.begin(), std::min<uint32_t>(used - first, BlockListChunkSize), tBlockInfo{});
   }
   SubInfos.clear();
+  FreeSubInfos.clear();
   FreeRectChunks();
 }
 
@@ -196,12 +203,31 @@ void AddSubZeilen(pBlockInfo B, int32_t Delta) {
 }  // namespace TBlock
 
 tSubInfo& SubInfo(pBlockInfo V) {
-  V->HasSubInfo = true;
-  return TBlock::SubInfos[V];
+  using namespace TBlock;
+  if (V->SubInfoSlot) return SubInfos[V->SubInfoSlot - 1];
+  uint32_t index;
+  if (!FreeSubInfos.empty()) {
+    index = FreeSubInfos.back();
+    FreeSubInfos.pop_back();
+  } else {
+    if (SubInfos.size() >= MaxSubInfos) throw std::length_error("too many views");
+    index = uint32_t(SubInfos.size());
+    SubInfos.emplace_back();
+  }
+  V->SubInfoSlot = index + 1;
+  return SubInfos[index];
 }
 
 const tSubInfo* FindSubInfo(const tBlockInfo* B) {
-  if (!B->HasSubInfo) return nullptr;
-  const auto it = TBlock::SubInfos.find(B);
-  return it == TBlock::SubInfos.end() ? nullptr : &it->second;
+  return B->SubInfoSlot ? &TBlock::SubInfos[B->SubInfoSlot - 1] : nullptr;
+}
+
+void TBlock::TakeOverRecord(pBlockInfo To, const tBlockInfo* From) {
+  const uint32_t nr = To->Nr;
+  const uint32_t slot = To->SubInfoSlot;
+  *To = *From;
+  To->Nr = nr;
+  To->SubInfoSlot = slot;
+  if (const tSubInfo* fields = FindSubInfo(From)) SubInfo(To) = *fields;
+  Rect(To) = Rect(From);
 }

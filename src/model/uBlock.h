@@ -24,6 +24,8 @@ namespace TBlock {
 
 pBlockInfo NewBlock();
 void FreeBlock(pBlockInfo B);
+// To becomes a copy of From's record, view fields and rectangle, under its own number.
+void TakeOverRecord(pBlockInfo To, const tBlockInfo* From);
 void NewTree();
 void Clear();
 

@@ -144,9 +144,9 @@ struct tBlockInfo {
   // Placed here rather than beside Flags, which the two-byte Level fills up to the first
   // pointer: here it takes a byte of the tail padding.
   tBlockFlagSetRun FlagsRun;
-  // Kept by the store: whether it holds view fields for the block (SubInfo in uBlock), so
-  // that walks over all blocks look up only those that have them.
-  bool HasSubInfo;
+  // Kept by the store: which of its view fields are the block's (SubInfo in uBlock), as
+  // their index plus one, 0 for none. Three bytes of the tail padding hold it.
+  uint32_t SubInfoSlot : 24;
 };
 // Half a million records for a large unit: the store is most of a parse's memory. What only
 // views need (tSubInfo) and the layout's rectangle, which a parse never writes, are kept

@@ -39,12 +39,8 @@ void Reset() {
 void SubViewCreate(tCursorBlock& Range, tBlockTyp Typ) {
   pBlockInfo* link = LinkTo(Range.pStart);
   pBlockInfo V = TBlock::NewBlock();
-  const uint32_t nr = V->Nr;
-  *V = *Range.pStart;
-  V->Nr = nr;
   // The view takes over all of the first block's record, its view fields and place included.
-  if (const tSubInfo* first = FindSubInfo(Range.pStart)) SubInfo(V) = *first;
-  Rect(V) = Rect(Range.pStart);
+  TBlock::TakeOverRecord(V, Range.pStart);
   *link = V;
   V->Typ = Typ;
   V->Next = Range.pEnde->Next;

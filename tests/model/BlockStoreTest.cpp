@@ -64,6 +64,30 @@ TEST(BlockStore, ViewFieldsAndPlacesGoWithTheirBlockAndTheTree) {
   EXPECT_EQ(Rect(other), TRect{});
 }
 
+// A view made over a block takes a copy of its view fields, not a share of them: freeing
+// either leaves the other's, and a freed entry serves the next block that asks.
+TEST(BlockStore, TakenOverRecordHasViewFieldsOfItsOwn) {
+  Allocate(10);
+  pBlockInfo first = TBlock::BlockByNr(3);
+  first->Typ = btProc;
+  SubInfo(first).Header = QStringLiteral("head");
+  Rect(first) = TRect{5, 6, 7, 8};
+  pBlockInfo copy = TBlock::NewBlock();
+  TBlock::TakeOverRecord(copy, first);
+  EXPECT_EQ(copy->Nr, 11u);
+  EXPECT_EQ(copy->Typ, btProc);
+  EXPECT_EQ(Rect(copy), (TRect{5, 6, 7, 8}));
+  ASSERT_NE(FindSubInfo(copy), nullptr);
+  EXPECT_NE(FindSubInfo(copy), FindSubInfo(first));
+  SubInfo(copy).Header = QStringLiteral("view");
+  EXPECT_EQ(SubInfo(first).Header, u"head");
+  TBlock::FreeBlock(first);
+  EXPECT_EQ(SubInfo(copy).Header, u"view");
+  pBlockInfo later = TBlock::BlockByNr(9);
+  EXPECT_TRUE(SubInfo(later).Header.isEmpty()) << "a reused entry starts empty";
+  EXPECT_EQ(SubInfo(copy).Header, u"view");
+}
+
 TEST(BlockStore, ForEachVisitsEveryAllocatedRecordAndStops) {
   Allocate(2000);
   TBlock::FreeBlock(TBlock::BlockByNr(5));
