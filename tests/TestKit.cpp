@@ -62,15 +62,42 @@ int DeepestLevel() {
   return deepest;
 }
 
+static void Prepare(QProcess& P, const QString& WorkDir, const QStringList& Env) {
+  if (!WorkDir.isEmpty()) P.setWorkingDirectory(WorkDir);
+  if (Env.isEmpty()) return;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const QString& pair : Env) env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+  P.setProcessEnvironment(env);
+}
+
 int RunProgram(const QString& Program, const QStringList& Args, QString* Out, QString* Err,
-               const QString& WorkDir) {
+               const QString& WorkDir, const QStringList& Env) {
   QProcess p;
-  if (!WorkDir.isEmpty()) p.setWorkingDirectory(WorkDir);
+  Prepare(p, WorkDir, Env);
   p.start(Program, Args);
   p.waitForFinished(120000);
   if (Out) *Out = QString::fromUtf8(p.readAllStandardOutput());
   if (Err) *Err = QString::fromUtf8(p.readAllStandardError());
   return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+RunningProgram::RunningProgram(const QString& Program, const QStringList& Args,
+                               const QString& WorkDir, const QStringList& Env) {
+  Prepare(process_, WorkDir, Env);
+  process_.start(Program, Args);
+}
+
+RunningProgram::~RunningProgram() {
+  process_.kill();
+  process_.waitForFinished();
+}
+
+bool RunningProgram::WaitForError(const QString& Part) {
+  for (int i = 0; i < 300 && !Err.contains(Part); ++i) {
+    process_.waitForReadyRead(100);
+    Err += QString::fromLocal8Bit(process_.readAllStandardError());
+  }
+  return Err.contains(Part);
 }
 
 MessageCapture::MessageCapture() : saved_(MessageHooks.ShowMessage) {

@@ -3,6 +3,7 @@
 
 #include "model/uGlobalData.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -25,9 +26,26 @@ QString NestedBlocks(tLanguage Lang, int Depth);
 // The deepest Level of the blocks linked in the tree.
 int DeepestLevel();
 
-// Runs a program and returns its exit code; output and error output go to Out and Err.
+// Runs a program and returns its exit code; output and error output go to Out and Err. Env
+// holds NAME=value pairs added to the environment.
 int RunProgram(const QString& Program, const QStringList& Args, QString* Out = nullptr,
-               QString* Err = nullptr, const QString& WorkDir = QString());
+               QString* Err = nullptr, const QString& WorkDir = QString(),
+               const QStringList& Env = {});
+
+// A program that keeps running (a window), started at once and killed at the end.
+class RunningProgram {
+ public:
+  RunningProgram(const QString& Program, const QStringList& Args, const QString& WorkDir,
+                 const QStringList& Env = {});
+  ~RunningProgram();
+  // Waits until the error output contains Part, at most 30 s; false if it did not come.
+  bool WaitForError(const QString& Part);
+  bool Running() const { return process_.state() == QProcess::Running; }
+  QString Err;  // what it wrote to standard error so far
+
+ private:
+  QProcess process_;
+};
 
 // Catches ShowMessage while alive.
 class MessageCapture {

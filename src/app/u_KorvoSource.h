@@ -1,6 +1,7 @@
-// u_KorvoSource: the program's spine — the command line, the batch mode, and opening and
-// loading sources. The batch mode runs these steps alone; the main window joins in through
-// ISourceWindow (caption, menus, the view), so that every way into a source takes one road.
+// u_KorvoSource: the program's spine — the command line and its usage, the batch mode, and
+// opening and loading sources. The batch mode runs these steps alone; the main window joins in
+// through ISourceWindow (caption, menus, the view), so that every way into a source takes one
+// road.
 //
 // OpenSource and LoadSource end the program on a failure, as the command line and the batch
 // mode want. Their ...OrThrow twins throw EFatal instead: the window opens through them, so
@@ -38,6 +39,12 @@ inline QString ParamStr(int i) {
 }
 
 bool IsBatchCommandLine();
+// "korvo --help" (the one parameter): a file of that name is opened as "./--help".
+bool IsUsageCommandLine();
+// ExeDir + "KorvoHelp.txt", the manual that F1 shows.
+QString HelpFileName();
+// The command line in short and where the manual lies; needs ExeDir.
+QString KorvoUsage();
 void SaveCommandLine();
 void RunBatch();
 // Name made absolute against the current directory.

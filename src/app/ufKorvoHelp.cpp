@@ -82,8 +82,6 @@ bool TfrmKorvoHelp::MemoHelpKeyDown(const QKeyEvent& Key) {
   return false;
 }
 
-QString HelpFileName() { return ExeDir + QStringLiteral("KorvoHelp.txt"); }
-
 int FindChapterLine(const QStringList& Lines) {
   for (int i = 0; i < Lines.size(); ++i)
     if (Lines[i].compare(u"Bedienung", Qt::CaseInsensitive) == 0) return i;
@@ -118,19 +116,6 @@ void ShowKorvoHelp(QWidget* Owner, IDialogs& Dialogs, bool Modal) {
   } else {
     help->show();
   }
-}
-
-bool IsUsageCommandLine() { return ParamCount() == 1 && ParamStr(1) == u"--help"; }
-
-QString KorvoUsage() {
-  return QStringLiteral(
-             "usage: korvo [FILE [PROC|LINE] [-b]]\n"
-             "Shows FILE (a Pascal or C source) as structograms, only the procedure PROC or the\n"
-             "one declared on line LINE (counted from 0) if given. With -b as the last of at\n"
-             "least two parameters FILE is parsed without a window: exit code 0 when it parsed,\n"
-             "7 after a parse error, 1 after any other failure.\n"
-             "F1 in the window shows the manual: ") +
-         HelpFileName() + u'\n';
 }
 
 QString KorvoInfoText() {

@@ -1,8 +1,7 @@
-// ufKorvoHelp: the help window, the Info box and the usage of "korvo --help". Help is the manual
-// "KorvoHelp.txt" beside the program, shown read-only and opened at its chapter "Bedienung". The
-// window is made at the first request, owned by the main window, and only hidden afterwards, so
-// every later request shows it as the user left it (text, font size, scroll position); the file is
-// read once.
+// ufKorvoHelp: the help window and the Info box. Help is the manual "KorvoHelp.txt" beside the
+// program (HelpFileName), shown read-only and opened at its chapter "Bedienung". The window is
+// made at the first request, owned by the main window, and only hidden afterwards, so every later
+// request shows it as the user left it (text, font size, scroll position); the file is read once.
 //
 // The main window's handlers call ShowKorvoHelp and ShowKorvoInfo; the messages go through
 // its IDialogs.
@@ -44,8 +43,6 @@ class TfrmKorvoHelp : public QDialog {
 // Empty until help is first requested; the owner's end ends it too.
 extern QPointer<TfrmKorvoHelp> frmKorvoHelp;
 
-// ExeDir + "KorvoHelp.txt".
-QString HelpFileName();
 // Index of the first line that is "Bedienung" as a whole, in any case; -1 when none is.
 int FindChapterLine(const QStringList& Lines);
 
@@ -53,11 +50,6 @@ int FindChapterLine(const QStringList& Lines);
 // is reported and nothing is made. Modal (the key F1) runs the window as a modal dialog; when
 // it is already on screen from the menu it is only brought to the front.
 void ShowKorvoHelp(QWidget* Owner, IDialogs& Dialogs, bool Modal);
-
-// "korvo --help" (the one parameter): a file of that name is opened as "./--help".
-bool IsUsageCommandLine();
-// The command line in short and where the manual lies; needs ExeDir.
-QString KorvoUsage();
 
 // The maker's contact address shown by Info.
 extern const char* const KorvoContact;

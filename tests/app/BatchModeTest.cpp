@@ -1,8 +1,10 @@
-// The real korvo binary in batch mode: exit codes and messages.
+// The real korvo binary in batch mode: exit codes and messages, and what it loads: QtCore
+// alone, the window module only for the window.
 #include "TestKit.h"
 
 #include <QDir>
-#include <QProcess>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -87,18 +89,90 @@ TEST_F(BatchMode, OnlyExactDashBAfterAFileSelectsBatchMode) {
       {{QStringLiteral("bad.pas"), QStringLiteral("-B")}, "Scanner/Parser Error"},
   };
   for (const auto& c : cases) {
-    QProcess p;
-    p.setWorkingDirectory(dir_.path());
-    p.start(QStringLiteral(KORVO_EXE), c.args);
-    QString err;
-    for (int i = 0; i < 300 && !err.contains(QString::fromUtf8(c.message)); ++i) {
-      p.waitForReadyRead(100);
-      err += QString::fromLocal8Bit(p.readAllStandardError());
+    TestKit::RunningProgram p(QStringLiteral(KORVO_EXE), c.args, dir_.path());
+    EXPECT_TRUE(p.WaitForError(QString::fromUtf8(c.message))) << p.Err.toStdString();
+    EXPECT_TRUE(p.Running()) << "a batch run would have ended";
+  }
+}
+
+// The loader's own trace of every library it looks for: the batch mode and the usage get by
+// with QtCore, and only the window brings the GUI libraries, from its module.
+TEST_F(BatchMode, OnlyTheWindowLoadsTheGuiLibraries) {
+  const struct {
+    QStringList args;
+    bool window;
+  } cases[] = {
+      {{"good.pas", "-b"}, false},
+      {{"bad.pas", "-b"}, false},
+      {{"--help"}, false},
+      {{"missing.pas"}, true},
+  };
+  for (const auto& c : cases) {
+    const QString name = c.args.join(u' ');
+    QTemporaryDir traceDir;
+    const QStringList env = {QStringLiteral("LD_DEBUG=libs"),
+                             "LD_DEBUG_OUTPUT=" + traceDir.filePath(QStringLiteral("trace"))};
+    if (c.window) {
+      TestKit::RunningProgram p(QStringLiteral(KORVO_EXE), c.args, dir_.path(), env);
+      EXPECT_TRUE(p.WaitForError(QStringLiteral("not found"))) << p.Err.toStdString();
+    } else {
+      EXPECT_GE(TestKit::RunProgram(QStringLiteral(KORVO_EXE), c.args, nullptr, nullptr,
+                                    dir_.path(), env),
+                0)
+          << name.toStdString();
     }
-    EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << err.toStdString();
-    EXPECT_EQ(p.state(), QProcess::Running) << "a batch run would have ended";
-    p.kill();
-    p.waitForFinished();
+    QString trace;  // one file per process
+    for (const QString& file : QDir(traceDir.path()).entryList(QDir::Files))
+      trace += TestKit::ReadText(traceDir.filePath(file));
+    EXPECT_TRUE(trace.contains(u"/libQt6Core.so")) << name.toStdString();
+    for (const char* gui : {"libQt6Gui.so", "libQt6Widgets.so"})
+      EXPECT_EQ(trace.contains(QLatin1String(gui)), c.window) << name.toStdString() << ": " << gui;
+  }
+}
+
+// A copy of the program without its window module, or with a broken one: the batch mode
+// still runs, the window says what failed and ends. A module or a core library in the current
+// folder or on the library path never stands in for the program's own.
+TEST_F(BatchMode, TheWindowModuleComesOnlyFromTheProgramsFolder) {
+  const QString bin = dir_.filePath(QStringLiteral("bin"));
+  const QString planted = dir_.filePath(QStringLiteral("planted"));
+  ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(planted));
+  const QString program = bin + QStringLiteral("/korvo");
+  const QString core = QStringLiteral(KORVO_CORE);
+  const QString module = QStringLiteral(KORVO_WINDOW_MODULE);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KORVO_EXE), program));
+  ASSERT_TRUE(QFile::copy(core, bin + u'/' + QFileInfo(core).fileName()));
+  ASSERT_TRUE(QFile::copy(module, planted + u'/' + QFileInfo(module).fileName()));
+  TestKit::WriteText(planted + u'/' + QFileInfo(core).fileName(), QStringLiteral("no library"));
+  const QString ownModule = bin + u'/' + QFileInfo(module).fileName();
+  const QString source = dir_.filePath(QStringLiteral("good.pas"));
+
+  const struct {
+    const char* name;
+    const char* moduleText;  // written as the program's module; null: none
+    QStringList args;
+    int exitCode;
+    const char* reason;  // the loader's; null: no message
+  } cases[] = {
+      {"batch mode without the module", nullptr, {source, "-b"}, 0, nullptr},
+      {"missing module", nullptr, {source}, 1, "No such file or directory"},
+      {"broken module", "no library", {source}, 1, "file too short"},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(ownModule);
+    if (c.moduleText) TestKit::WriteText(ownModule, QString::fromUtf8(c.moduleText));
+    QString err;
+    EXPECT_EQ(TestKit::RunProgram(program, c.args, nullptr, &err, planted,
+                                  {"LD_LIBRARY_PATH=" + planted}),
+              c.exitCode)
+        << c.name << ": " << err.toStdString();
+    if (!c.reason) {
+      EXPECT_TRUE(err.isEmpty()) << c.name << ": " << err.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(err.contains("The window module \"" + ownModule + "\" could not be loaded: "))
+        << c.name << ": " << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.reason))) << c.name << ": " << err.toStdString();
   }
 }
 

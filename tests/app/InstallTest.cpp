@@ -1,5 +1,6 @@
 // "cmake --install" of this build into a temporary prefix: the tree, the programs through
-// their links, the manual where the installed viewer looks for it, the desktop entry.
+// their links (korvo's window from its module beside it), the manual where the installed
+// viewer looks for it, the desktop entry.
 #include "TestKit.h"
 #include "app/ufKorvoHelp.h"
 #include "model/uSourceText.h"
@@ -46,9 +47,10 @@ TEST_F(Install, GivesAWorkingTree) {
 void Install::PutsEveryPartInPlace() {
   SCOPED_TRACE("PutsEveryPartInPlace");
   for (const char* file :
-       {"lib/korvo/korvo", "lib/korvo/korvo-cli", "lib/korvo/KorvoHelp.txt",
-        "share/applications/korvo.desktop", "share/icons/hicolor/scalable/apps/korvo.svg",
-        "share/man/man1/korvo.1", "share/man/man1/korvo-cli.1"})
+       {"lib/korvo/korvo", "lib/korvo/libkorvo_core.so", "lib/korvo/korvo-window.so",
+        "lib/korvo/korvo-cli", "lib/korvo/KorvoHelp.txt", "share/applications/korvo.desktop",
+        "share/icons/hicolor/scalable/apps/korvo.svg", "share/man/man1/korvo.1",
+        "share/man/man1/korvo-cli.1"})
     EXPECT_TRUE(QFileInfo(Path(file)).isFile()) << file;
   for (const char* program : {"korvo", "korvo-cli"}) {
     const QFileInfo link(Path(QStringLiteral("bin/") + program));
@@ -85,6 +87,10 @@ void Install::TheProgramsRunThroughTheirLinks() {
                                 {TestKit::SourcePath("examples/Shapes.pas"), "-b"}, nullptr, &err),
             0)
       << err.toStdString();
+  // The window reports the missing file, so it came up.
+  TestKit::RunningProgram window(Path("bin/korvo"), {QStringLiteral("missing.pas")},
+                                 prefix_.path());
+  EXPECT_TRUE(window.WaitForError(QStringLiteral("not found"))) << window.Err.toStdString();
   QString out;
   EXPECT_EQ(TestKit::RunProgram(Path("bin/korvo-cli"),
                                 {"check", TestKit::SourcePath("examples/Queue.c")}, &out),
