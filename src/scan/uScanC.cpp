@@ -21,7 +21,6 @@ struct tCState {
   bool InInitializerList = false;      // a constructor's ": m(x), n(y)" after its parameters
   bool InFunc = false;
   bool CodeToken = false;  // the current token is statement text
-  int32_t WordLen = 0;     // the length of the word at the current token
   int32_t StatementNesting = 0;
   char16_t TokChar = 0;  // the current token's first character
   // The first '{' or ';' found ahead, which answers for every position before it: looks
@@ -41,14 +40,6 @@ void Found(tBlockTyp Typ) { FoundTyp(Typ, CState.TokPos.ze, CState.TokPos.sp); }
 bool IsCaseLabel(const pBlockInfo B) { return B->Typ == btCaseSel || B->Typ == btCaseElse; }
 
 // ---- Token reader --------------------------------------------------------------------
-
-// C's recogniser: TakeKeyword as written; a keyword is no statement text.
-template <size_t N>
-bool MatchKeywordC(const char (&Kw)[N]) {
-  if (!TakeKeyword<false>(Kw, int32_t(N - 1), CState.WordLen)) return false;
-  CState.CodeToken = false;
-  return true;
-}
 
 void MarkCodeC() {
   Builder.StmFound = true;
@@ -165,55 +156,90 @@ bool BraceBeforeSemicolon() {
   return true;
 }
 
-template <size_t N>
-bool TypeKeyword(const char (&Kw)[N]) {
-  if (!KeywordMatchesAsWritten(Kw, int32_t(N - 1), CState.WordLen)) return false;
-  SkipTypeBody();
-  return true;
+// What a keyword starts: a statement form, a type's declaration or use, or a namespace.
+enum class tKeywordUse : uint8_t { Statement, Type, Namespace };
+
+struct tCKeyword {
+  const char* Text;
+  int32_t Len;
+  tBlockTyp Typ;  // the found kind of a statement keyword
+  tKeywordUse Use;
+};
+
+constexpr tCKeyword CKeywords[] = {
+    {"case", 4, btCaseSel, tKeywordUse::Statement},
+    {"catch", 5, btExcept, tKeywordUse::Statement},
+    {"class", 5, btDummyAbs, tKeywordUse::Type},
+    {"default", 7, btCaseElse, tKeywordUse::Statement},
+    {"do", 2, btRepeat, tKeywordUse::Statement},
+    {"else", 4, btElse, tKeywordUse::Statement},
+    {"enum", 4, btDummyAbs, tKeywordUse::Type},
+    {"for", 3, btFor, tKeywordUse::Statement},
+    {"if", 2, btIf, tKeywordUse::Statement},
+    {"namespace", 9, btUnit, tKeywordUse::Namespace},
+    {"struct", 6, btDummyAbs, tKeywordUse::Type},
+    {"switch", 6, btCase, tKeywordUse::Statement},
+    {"try", 3, btTry, tKeywordUse::Statement},
+    {"union", 5, btDummyAbs, tKeywordUse::Type},
+    {"while", 5, btWhile, tKeywordUse::Statement},
+    {"__except", 8, btTry, tKeywordUse::Statement},
+    {"__finally", 9, btTry, tKeywordUse::Statement},
+    {"__try", 5, btTry, tKeywordUse::Statement},
+};
+constexpr int32_t KeywordCount = int32_t(std::size(CKeywords));
+constexpr int32_t MaxKeywordLen = 9;
+constexpr char16_t LowestKeywordStart = u'A';  // 'A'..'z' holds the letters and '_'
+constexpr int32_t KeywordStarts = u'z' - LowestKeywordStart + 1;
+
+// The keywords keyed by length and first character: each slot holds the first keyword of
+// that shape, and each keyword the next one of its shape (1-based, 0 for none), so a word
+// meets at most two compares, and most words none.
+struct tKeywordIndex {
+  std::array<std::array<uint8_t, KeywordStarts>, MaxKeywordLen + 1> First{};
+  std::array<uint8_t, KeywordCount> Next{};
+};
+constexpr tKeywordIndex MakeKeywordIndex() {
+  tKeywordIndex index;
+  for (int32_t k = KeywordCount - 1; k >= 0; --k) {
+    uint8_t& slot = index.First[size_t(CKeywords[k].Len)][size_t(CKeywords[k].Text[0] - 'A')];
+    index.Next[size_t(k)] = slot;
+    slot = uint8_t(k + 1);
+  }
+  return index;
+}
+constexpr tKeywordIndex KeywordIndex = MakeKeywordIndex();
+
+// The keyword that the word of Len characters at Word is, as written; nullptr for none.
+const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
+  const uint32_t start = uint32_t(Word[0].unicode()) - LowestKeywordStart;
+  if (Len > MaxKeywordLen || start >= uint32_t(KeywordStarts)) return nullptr;
+  for (uint8_t k = KeywordIndex.First[size_t(Len)][start]; k; k = KeywordIndex.Next[k - 1u]) {
+    const tCKeyword& kw = CKeywords[k - 1u];
+    int32_t i = 1;
+    while (i < Len && Word[i].unicode() == char16_t(kw.Text[i])) ++i;
+    if (i == Len) return &kw;
+  }
+  return nullptr;
 }
 
-// A letter starts a keyword or an identifier.
+// A letter or '_' starts a keyword or an identifier. A statement keyword is no statement
+// text.
 tBlockTyp Word() {
-  CState.WordLen = WordLength();
-  switch (ScanState.CurChar.unicode()) {
-    case u'c':
-      if (MatchKeywordC("case")) return btCaseSel;
-      if (TypeKeyword("class")) return btDummyAbs;
-      if (MatchKeywordC("catch")) return btExcept;
-      break;
-    case u'd':
-      if (MatchKeywordC("do")) return btRepeat;
-      if (MatchKeywordC("default")) return btCaseElse;
-      break;
-    case u'e':
-      if (MatchKeywordC("else")) return btElse;
-      if (TypeKeyword("enum")) return btDummyAbs;
-      break;
-    case u'f':
-      if (MatchKeywordC("for")) return btFor;
-      break;
-    case u'i':
-      if (MatchKeywordC("if")) return btIf;
-      break;
-    case u'n':
-      if (MatchKeywordC("namespace")) return BraceBeforeSemicolon() ? btUnit : btDummy;
-      break;
-    case u's':
-      if (MatchKeywordC("switch")) return btCase;
-      if (TypeKeyword("struct")) return btDummyAbs;
-      break;
-    case u't':
-      if (MatchKeywordC("try")) return btTry;
-      break;
-    case u'u':
-      if (TypeKeyword("union")) return btDummyAbs;
-      break;
-    case u'w':
-      if (MatchKeywordC("while")) return btWhile;
-      break;
+  tScanState& S = ScanState;
+  const int32_t len = WordLength();
+  const tCKeyword* const kw = FindKeyword(S.LineData + S.CharPos.sp, len);
+  if (!kw) {
+    SkipWord(len);
+    return btDummy;
   }
-  SkipWord(CState.WordLen);
-  return btDummy;
+  if (kw->Use == tKeywordUse::Type) {
+    SkipTypeBody();
+    return btDummyAbs;
+  }
+  TakeKeyword<false>(kw->Text, kw->Len, len);
+  CState.CodeToken = false;
+  if (kw->Use == tKeywordUse::Namespace) return BraceBeforeSemicolon() ? btUnit : btDummy;
+  return kw->Typ;
 }
 
 // Moves onto the last character of the line; a backslash there continues a preprocessor
@@ -307,11 +333,7 @@ tBlockTyp Punctuation(char16_t c) {
       if (!SkipIfNext(u'"')) SkipIfNext(u'\'');
       return btDummy;
     case u'_':
-      CState.WordLen = WordLength();
-      if (MatchKeywordC("__finally") || MatchKeywordC("__try") || MatchKeywordC("__except"))
-        return btTry;
-      SkipWord(CState.WordLen);
-      return btDummy;
+      return Word();
     case u'{':
       ++CState.BraceDepth;
       return btBegin;
@@ -322,6 +344,32 @@ tBlockTyp Punctuation(char16_t c) {
       if (c >= 128 && IsIdentChar(ScanState.CurChar)) SkipIdent();
       return btDummy;
   }
+}
+
+// NextChar, then NextCharWhile(IsBlank): onto the first character of the next token, inside
+// the line on a local pointer. A held step, the line's end and the text's end take the
+// general walk.
+inline void StepToToken() {
+  tScanState& S = ScanState;
+  if (!S.HoldNext && S.CurChar != EotMark) {
+    const QChar* const line = S.LineData;
+    const int32_t last = S.LineLen - 1;
+    int32_t sp = S.CharPos.sp;
+    while (sp < last) {
+      const QChar c = line[++sp];
+      if (!IsBlank(c)) {
+        S.CharPos.sp = sp;
+        S.CurChar = c;
+        return;
+      }
+    }
+    if (sp != S.CharPos.sp) {  // onto the blank at the line's end
+      S.CharPos.sp = sp;
+      S.CurChar = line[sp];
+    }
+  }
+  NextChar();
+  NextCharWhile(IsBlank);
 }
 
 // token -> word | literal | punctuation | end of text
@@ -337,8 +385,7 @@ tBlockTyp GetToken() {
     if (!carry) Builder.ScanPos = ScanPosition();
     prev = ScanPosition();
     Builder.StmFound = true;
-    NextChar();
-    NextCharWhile(IsBlank);
+    StepToToken();
     CState.CodeToken = true;
     if (!carry) start = ScanPosition();
     CState.TokPos = ScanPosition();
@@ -376,6 +423,82 @@ tBlockTyp GetToken() {
   CState.TokPos = start;
   CState.TokKind = result;
   return result;
+}
+
+// How a character starts a token of a statement's plain text, which a statement reads on
+// past without a look: a name that is no keyword, a digit, an operator, a parenthesis. What
+// starts any other token (a comment, a literal, a brace, ';', ':', a directive, the text's
+// end) is left to GetToken.
+enum tPlainStart : uint8_t { psNone, psChar, psWord, psOpen, psClose, psSlash };
+
+constexpr std::array<uint8_t, 128> MakePlainStarts() {
+  std::array<uint8_t, 128> t{};
+  for (int c = 0; c < 128; ++c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    t[size_t(c)] = letter || c == '_' ? psWord
+                   : c == '('         ? psOpen
+                   : c == ')'         ? psClose
+                   : c == '/'         ? psSlash
+                                      : psChar;
+  }
+  for (const char c : {' ', '\t', '#', '\'', '"', ':', ';', '\\', '{', '}'}) t[size_t(c)] = psNone;
+  t[EotMark] = psNone;
+  return t;
+}
+constexpr std::array<uint8_t, 128> PlainStarts = MakePlainStarts();
+
+// The last column of the plain token that starts at column At of Line, whose last column is
+// Last; -1 where no plain token starts. Counts the parentheses into Parens.
+inline int32_t PlainTokenEnd(const QChar* Line, int32_t At, int32_t Last, int32_t& Parens) {
+  const char16_t c = Line[At].unicode();
+  if (c >= 128) return -1;
+  switch (PlainStarts[c]) {
+    case psChar:
+      return At;
+    case psWord: {
+      int32_t end = At + 1;
+      while (end <= Last && IsIdentChar(Line[end])) ++end;
+      return FindKeyword(Line + At, end - At) ? -1 : end - 1;
+    }
+    case psOpen:
+      ++Parens;
+      return At;
+    case psClose:
+      --Parens;
+      return At;
+    case psSlash:  // a division, unless a comment starts here
+      return At < Last && (Line[At + 1] == u'/' || Line[At + 1] == u'*') ? -1 : At;
+    default:
+      return -1;
+  }
+}
+
+// GetToken after the plain tokens ahead on the current line, which are recorded as GetToken
+// records them (their run and their line's mark) but walked on local pointers; a statement
+// reads on past them without a look.
+tBlockTyp GetTokenPastPlainText() {
+  tScanState& S = ScanState;
+  if (S.HoldNext || AtEot()) return GetToken();
+  const QChar* const line = S.LineData;
+  const int32_t last = S.LineLen - 1;
+  int32_t sp = S.CharPos.sp;  // the last column of the last token read
+  int32_t parens = 0;
+  for (;;) {
+    int32_t at = sp + 1;
+    while (at <= last && IsBlank(line[at])) ++at;
+    if (at > last) break;
+    const int32_t end = PlainTokenEnd(line, at, last, parens);
+    if (end < 0) break;
+    if (S.CurArt != artStatement) SetArt(artStatement, {S.CharPos.ze, at});
+    sp = end;
+  }
+  if (sp != S.CharPos.sp) {
+    SetContent(S.CharPos.ze, ContentStatement);
+    CState.ParenDepth += parens;
+    S.CharPos.sp = sp;
+    S.CurChar = line[sp];
+  }
+  return GetToken();
 }
 
 // GetToken until the kind is K ("{" or a label's ":") of the construct What that begins at
@@ -524,7 +647,7 @@ bool ParseStatement() {
     switch (CState.TokKind) {
       case btSemi:
         if (CState.ParenDepth != 0) {  // as in a for header
-          GetToken();
+          GetTokenPastPlainText();
           first = false;
           continue;
         }
@@ -575,7 +698,7 @@ bool ParseStatement() {
         return false;
       default:
         if (first) Found(btDummy);
-        GetToken();
+        GetTokenPastPlainText();
         first = false;
         continue;
     }
