@@ -261,7 +261,32 @@ bool StartsItsLine() {
 // The escaped character is passed over alone, so that a backslash right after it starts
 // an escape of its own: "\n\"" ends at its last quote. A doubled quote continues the
 // literal.
+//
+// The last column of the literal that starts at column At of Line (whose last column is
+// Last) with its quote, when it closes on that line; -1 where it goes on past the line's end
+// or meets the end-of-text mark, which the walk across lines reads.
+int32_t LiteralEndInLine(const QChar* Line, int32_t At, int32_t Last) {
+  const QChar quote = Line[At];
+  for (int32_t i = At + 1; i <= Last; ++i) {
+    const QChar c = Line[i];
+    if (c == EotMark) return -1;
+    if (c == u'\\') {
+      if (i == Last || Line[i + 1] == EotMark) return -1;
+      ++i;
+    } else if (c == quote) {
+      if (i == Last || Line[i + 1] != quote) return i;
+      ++i;
+    }
+  }
+  return -1;
+}
+
 void SkipLiteral(char16_t Quote) {
+  tScanState& S = ScanState;
+  if (const int32_t end = LiteralEndInLine(S.LineData, S.CharPos.sp, S.LineLen - 1); end >= 0) {
+    SetColumn(end);
+    return;
+  }
   const char* what = Quote == u'"' ? "string" : "character literal";
   for (;;) {
     NextCharUntil([Quote](QChar c) { return c == u'\\' || c == Quote; }, what, CState.TokPos);
@@ -425,31 +450,32 @@ tBlockTyp GetToken() {
   return result;
 }
 
-// How a character starts a token of a statement's plain text, which a statement reads on
-// past without a look: a name that is no keyword, a digit, an operator, a parenthesis. What
-// starts any other token (a comment, a literal, a brace, ';', ':', a directive, the text's
-// end) is left to GetToken.
-enum tPlainStart : uint8_t { psNone, psChar, psWord, psOpen, psClose, psSlash };
+// How a character starts a token of plain text, which the readers of a statement, of
+// parentheses and of file-level text read on past without a look: a name that is no
+// keyword, a digit, an operator, a parenthesis, a literal. What starts any other token (a
+// comment, a brace, ';', ':', a directive, the text's end) is left to GetToken.
+enum tPlainStart : uint8_t { psNone, psChar, psWord, psOpen, psClose, psSlash, psQuote };
 
 constexpr std::array<uint8_t, 128> MakePlainStarts() {
   std::array<uint8_t, 128> t{};
   for (int c = 0; c < 128; ++c) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    t[size_t(c)] = letter || c == '_' ? psWord
-                   : c == '('         ? psOpen
-                   : c == ')'         ? psClose
-                   : c == '/'         ? psSlash
-                                      : psChar;
+    t[size_t(c)] = letter || c == '_'      ? psWord
+                   : c == '('              ? psOpen
+                   : c == ')'              ? psClose
+                   : c == '/'              ? psSlash
+                   : c == '\'' || c == '"' ? psQuote
+                                           : psChar;
   }
-  for (const char c : {' ', '\t', '#', '\'', '"', ':', ';', '\\', '{', '}'}) t[size_t(c)] = psNone;
+  for (const char c : {' ', '\t', '#', ':', ';', '\\', '{', '}'}) t[size_t(c)] = psNone;
   t[EotMark] = psNone;
   return t;
 }
 constexpr std::array<uint8_t, 128> PlainStarts = MakePlainStarts();
 
 // The last column of the plain token that starts at column At of Line, whose last column is
-// Last; -1 where no plain token starts. Counts the parentheses into Parens.
-inline int32_t PlainTokenEnd(const QChar* Line, int32_t At, int32_t Last, int32_t& Parens) {
+// Last; -1 where no plain token starts. Counts the parentheses into Depth.
+inline int32_t PlainTokenEnd(const QChar* Line, int32_t At, int32_t Last, int32_t& Depth) {
   const char16_t c = Line[At].unicode();
   if (c >= 128) return -1;
   switch (PlainStarts[c]) {
@@ -461,43 +487,69 @@ inline int32_t PlainTokenEnd(const QChar* Line, int32_t At, int32_t Last, int32_
       return FindKeyword(Line + At, end - At) ? -1 : end - 1;
     }
     case psOpen:
-      ++Parens;
+      ++Depth;
       return At;
     case psClose:
-      --Parens;
+      --Depth;
       return At;
     case psSlash:  // a division, unless a comment starts here
       return At < Last && (Line[At + 1] == u'/' || Line[At + 1] == u'*') ? -1 : At;
+    case psQuote:
+      return LiteralEndInLine(Line, At, Last);
     default:
       return -1;
   }
 }
 
-// GetToken after the plain tokens ahead on the current line, which are recorded as GetToken
-// records them (their run and their line's mark) but walked on local pointers; a statement
-// reads on past them without a look.
-tBlockTyp GetTokenPastPlainText() {
+// Where a walk over plain text stops, besides before the first token that is not plain: in
+// a statement nowhere else; in parentheses after the token that closes them; at file level
+// before a '(', which may name a function.
+enum class tPlainWalk : uint8_t { Statement, Parens, File };
+
+// Reads the plain tokens ahead on the current line as GetToken reads them one by one (their
+// run, their line's mark, the parentheses), walked on local pointers. Returns whether it
+// stopped after the token that closes the parentheses, which is then the current token.
+bool SkipPlainText(tPlainWalk Walk) {
   tScanState& S = ScanState;
-  if (S.HoldNext || AtEot()) return GetToken();
+  if (S.HoldNext || AtEot()) return false;
   const QChar* const line = S.LineData;
-  const int32_t last = S.LineLen - 1;
+  const int32_t last = S.LineLen - 1, ze = S.CharPos.ze;
   int32_t sp = S.CharPos.sp;  // the last column of the last token read
-  int32_t parens = 0;
+  int32_t before = sp, at = sp, depth = CState.ParenDepth;
+  bool closed = false;
   for (;;) {
-    int32_t at = sp + 1;
+    at = sp + 1;
     while (at <= last && IsBlank(line[at])) ++at;
-    if (at > last) break;
-    const int32_t end = PlainTokenEnd(line, at, last, parens);
+    if (at > last || (Walk == tPlainWalk::File && line[at] == u'(')) break;
+    const int32_t end = PlainTokenEnd(line, at, last, depth);
     if (end < 0) break;
-    if (S.CurArt != artStatement) SetArt(artStatement, {S.CharPos.ze, at});
+    if (S.CurArt != artStatement) SetArt(artStatement, {ze, at});
+    before = sp;
     sp = end;
+    if (Walk == tPlainWalk::Parens && depth == 0) {
+      closed = true;
+      break;
+    }
   }
-  if (sp != S.CharPos.sp) {
-    SetContent(S.CharPos.ze, ContentStatement);
-    CState.ParenDepth += parens;
-    S.CharPos.sp = sp;
-    S.CurChar = line[sp];
+  if (sp == S.CharPos.sp) return false;
+  SetContent(ze, ContentStatement);
+  CState.ParenDepth = depth;
+  S.CharPos.sp = sp;
+  S.CurChar = line[sp];
+  if (closed) {  // the closing token is the current one, as GetToken leaves it
+    Builder.ScanPos = {ze, before};
+    Builder.StmFound = true;
+    CState.TokPos = {ze, at};
+    CState.TokKind = btDummy;
+    CState.TokChar = line[at].unicode();
+    CState.CodeToken = true;
   }
+  return closed;
+}
+
+// GetToken after the plain tokens ahead, which a statement reads on past without a look.
+tBlockTyp GetTokenPastPlainText() {
+  SkipPlainText(tPlainWalk::Statement);
   return GetToken();
 }
 
@@ -517,6 +569,7 @@ void SkipUntil(tBlockTyp K, const char* What, const tSourcePos& At) {
 // begins at At.
 void SkipParens(const char* What, const tSourcePos& At) {
   do {
+    if (SkipPlainText(tPlainWalk::Parens)) continue;
     GetToken();
     if (CState.ParenDepth != 0 && CState.TokKind == btNil)
       throw EStructure(QStringLiteral("the text ends inside the parentheses of the %1 at %2")
@@ -830,6 +883,7 @@ void ParseTopLevel() {
         break;
       case btDummy:
         if (BlankLineBefore()) StartFileBlock();
+        SkipPlainText(tPlainWalk::File);
         NextFileToken();
         break;
       case btComment:
