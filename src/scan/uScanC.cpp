@@ -509,12 +509,14 @@ enum class tPlainWalk : uint8_t { Statement, Parens, File };
 // Reads the plain tokens ahead on the current line as GetToken reads them one by one (their
 // run, their line's mark, the parentheses), walked on local pointers. Returns whether it
 // stopped after the token that closes the parentheses, which is then the current token.
-bool SkipPlainText(tPlainWalk Walk) {
+template <tPlainWalk Walk>
+bool SkipPlainText() {
   tScanState& S = ScanState;
   if (S.HoldNext || AtEot()) return false;
   const QChar* const line = S.LineData;
   const int32_t last = S.LineLen - 1, ze = S.CharPos.ze;
-  int32_t sp = S.CharPos.sp;  // the last column of the last token read
+  const int32_t from = S.CharPos.sp;
+  int32_t sp = from;  // the last column of the last token read
   int32_t before = sp, at = sp, depth = CState.ParenDepth;
   bool closed = false;
   for (;;) {
@@ -523,7 +525,7 @@ bool SkipPlainText(tPlainWalk Walk) {
     if (at > last || (Walk == tPlainWalk::File && line[at] == u'(')) break;
     const int32_t end = PlainTokenEnd(line, at, last, depth);
     if (end < 0) break;
-    if (S.CurArt != artStatement) SetArt(artStatement, {ze, at});
+    if (sp == from && S.CurArt != artStatement) SetArt(artStatement, {ze, at});
     before = sp;
     sp = end;
     if (Walk == tPlainWalk::Parens && depth == 0) {
@@ -531,7 +533,7 @@ bool SkipPlainText(tPlainWalk Walk) {
       break;
     }
   }
-  if (sp == S.CharPos.sp) return false;
+  if (sp == from) return false;
   SetContent(ze, ContentStatement);
   CState.ParenDepth = depth;
   S.CharPos.sp = sp;
@@ -549,7 +551,7 @@ bool SkipPlainText(tPlainWalk Walk) {
 
 // GetToken after the plain tokens ahead, which a statement reads on past without a look.
 tBlockTyp GetTokenPastPlainText() {
-  SkipPlainText(tPlainWalk::Statement);
+  SkipPlainText<tPlainWalk::Statement>();
   return GetToken();
 }
 
@@ -569,7 +571,7 @@ void SkipUntil(tBlockTyp K, const char* What, const tSourcePos& At) {
 // begins at At.
 void SkipParens(const char* What, const tSourcePos& At) {
   do {
-    if (SkipPlainText(tPlainWalk::Parens)) continue;
+    if (SkipPlainText<tPlainWalk::Parens>()) continue;
     GetToken();
     if (CState.ParenDepth != 0 && CState.TokKind == btNil)
       throw EStructure(QStringLiteral("the text ends inside the parentheses of the %1 at %2")
@@ -883,7 +885,7 @@ void ParseTopLevel() {
         break;
       case btDummy:
         if (BlankLineBefore()) StartFileBlock();
-        SkipPlainText(tPlainWalk::File);
+        SkipPlainText<tPlainWalk::File>();
         NextFileToken();
         break;
       case btComment:
