@@ -5,6 +5,8 @@
 // a function is recognised by a parenthesis that a brace follows before any ';'.
 #include "scan/uScan.h"
 
+#include <cstring>
+
 namespace {
 
 // The parser's state, valid during one parse; each parse starts with a fresh one.
@@ -48,12 +50,21 @@ void MarkCodeC() {
   if (ScanState.CurArt != artStatement) SetArt(artStatement, CState.TokPos);
 }
 
+// Stores the scan position whole: a load of the whole position (as GetToken makes) that
+// follows a store of the column alone waits for that store to land.
+inline void StorePosition(const tSourcePos& Pos) {
+  std::memcpy(&ScanState.CharPos, &Pos, sizeof Pos);
+}
+
 // ident -> (letter | digit | "_") { letter | digit | "_" }
 // An identifier ends at its line's end at the latest, so the walk stays in the line.
 // Moves onto the last character of the identifier of Len characters at the current one.
 void SkipWord(int32_t Len) {
-  SetColumn(ScanState.CharPos.sp + Len - 1);
-  ScanState.InIdent = false;
+  tScanState& S = ScanState;
+  const int32_t sp = S.CharPos.sp + Len - 1;
+  StorePosition({S.CharPos.ze, sp});
+  S.CurChar = S.LineData[sp];
+  S.InIdent = false;
 }
 // The same for the identifier that starts at the current character.
 void SkipIdent() { SkipWord(WordLength()); }
@@ -284,7 +295,8 @@ int32_t LiteralEndInLine(const QChar* Line, int32_t At, int32_t Last) {
 void SkipLiteral(char16_t Quote) {
   tScanState& S = ScanState;
   if (const int32_t end = LiteralEndInLine(S.LineData, S.CharPos.sp, S.LineLen - 1); end >= 0) {
-    SetColumn(end);
+    StorePosition({S.CharPos.ze, end});
+    S.CurChar = S.LineData[end];
     return;
   }
   const char* what = Quote == u'"' ? "string" : "character literal";
@@ -379,11 +391,12 @@ inline void StepToToken() {
   if (!S.HoldNext && S.CurChar != EotMark) {
     const QChar* const line = S.LineData;
     const int32_t last = S.LineLen - 1;
+    const int32_t ze = S.CharPos.ze;
     int32_t sp = S.CharPos.sp;
     while (sp < last) {
       const QChar c = line[++sp];
       if (!IsBlank(c)) {
-        S.CharPos.sp = sp;
+        StorePosition({ze, sp});
         S.CurChar = c;
         return;
       }
@@ -536,7 +549,7 @@ bool SkipPlainText() {
   if (sp == from) return false;
   SetContent(ze, ContentStatement);
   CState.ParenDepth = depth;
-  S.CharPos.sp = sp;
+  StorePosition({ze, sp});
   S.CurChar = line[sp];
   if (closed) {  // the closing token is the current one, as GetToken leaves it
     Builder.ScanPos = {ze, before};
