@@ -5,6 +5,8 @@
 // a function is recognised by a parenthesis that a brace follows before any ';'.
 #include "scan/uScan.h"
 
+#include <cstring>
+
 namespace {
 
 // The parser's state, valid during one parse; each parse starts with a fresh one.
@@ -21,7 +23,6 @@ struct tCState {
   bool InInitializerList = false;      // a constructor's ": m(x), n(y)" after its parameters
   bool InFunc = false;
   bool CodeToken = false;  // the current token is statement text
-  int32_t WordLen = 0;     // the length of the word at the current token
   int32_t StatementNesting = 0;
   char16_t TokChar = 0;  // the current token's first character
   // The first '{' or ';' found ahead, which answers for every position before it: looks
@@ -42,14 +43,6 @@ bool IsCaseLabel(const pBlockInfo B) { return B->Typ == btCaseSel || B->Typ == b
 
 // ---- Token reader --------------------------------------------------------------------
 
-// C's recogniser: TakeKeyword as written; a keyword is no statement text.
-template <size_t N>
-bool MatchKeywordC(const char (&Kw)[N]) {
-  if (!TakeKeyword<false>(Kw, int32_t(N - 1), CState.WordLen)) return false;
-  CState.CodeToken = false;
-  return true;
-}
-
 void MarkCodeC() {
   Builder.StmFound = true;
   // SetContent passes over the end of the text, which lies past the last line.
@@ -57,12 +50,21 @@ void MarkCodeC() {
   if (ScanState.CurArt != artStatement) SetArt(artStatement, CState.TokPos);
 }
 
+// Stores the scan position whole: a load of the whole position (as GetToken makes) that
+// follows a store of the column alone waits for that store to land.
+inline void StorePosition(const tSourcePos& Pos) {
+  std::memcpy(&ScanState.CharPos, &Pos, sizeof Pos);
+}
+
 // ident -> (letter | digit | "_") { letter | digit | "_" }
 // An identifier ends at its line's end at the latest, so the walk stays in the line.
 // Moves onto the last character of the identifier of Len characters at the current one.
 void SkipWord(int32_t Len) {
-  SetColumn(ScanState.CharPos.sp + Len - 1);
-  ScanState.InIdent = false;
+  tScanState& S = ScanState;
+  const int32_t sp = S.CharPos.sp + Len - 1;
+  StorePosition({S.CharPos.ze, sp});
+  S.CurChar = S.LineData[sp];
+  S.InIdent = false;
 }
 // The same for the identifier that starts at the current character.
 void SkipIdent() { SkipWord(WordLength()); }
@@ -165,55 +167,90 @@ bool BraceBeforeSemicolon() {
   return true;
 }
 
-template <size_t N>
-bool TypeKeyword(const char (&Kw)[N]) {
-  if (!KeywordMatchesAsWritten(Kw, int32_t(N - 1), CState.WordLen)) return false;
-  SkipTypeBody();
-  return true;
+// What a keyword starts: a statement form, a type's declaration or use, or a namespace.
+enum class tKeywordUse : uint8_t { Statement, Type, Namespace };
+
+struct tCKeyword {
+  const char* Text;
+  int32_t Len;
+  tBlockTyp Typ;  // the found kind of a statement keyword
+  tKeywordUse Use;
+};
+
+constexpr tCKeyword CKeywords[] = {
+    {"case", 4, btCaseSel, tKeywordUse::Statement},
+    {"catch", 5, btExcept, tKeywordUse::Statement},
+    {"class", 5, btDummyAbs, tKeywordUse::Type},
+    {"default", 7, btCaseElse, tKeywordUse::Statement},
+    {"do", 2, btRepeat, tKeywordUse::Statement},
+    {"else", 4, btElse, tKeywordUse::Statement},
+    {"enum", 4, btDummyAbs, tKeywordUse::Type},
+    {"for", 3, btFor, tKeywordUse::Statement},
+    {"if", 2, btIf, tKeywordUse::Statement},
+    {"namespace", 9, btUnit, tKeywordUse::Namespace},
+    {"struct", 6, btDummyAbs, tKeywordUse::Type},
+    {"switch", 6, btCase, tKeywordUse::Statement},
+    {"try", 3, btTry, tKeywordUse::Statement},
+    {"union", 5, btDummyAbs, tKeywordUse::Type},
+    {"while", 5, btWhile, tKeywordUse::Statement},
+    {"__except", 8, btTry, tKeywordUse::Statement},
+    {"__finally", 9, btTry, tKeywordUse::Statement},
+    {"__try", 5, btTry, tKeywordUse::Statement},
+};
+constexpr int32_t KeywordCount = int32_t(std::size(CKeywords));
+constexpr int32_t MaxKeywordLen = 9;
+constexpr char16_t LowestKeywordStart = u'A';  // 'A'..'z' holds the letters and '_'
+constexpr int32_t KeywordStarts = u'z' - LowestKeywordStart + 1;
+
+// The keywords keyed by length and first character: each slot holds the first keyword of
+// that shape, and each keyword the next one of its shape (1-based, 0 for none), so a word
+// meets at most two compares, and most words none.
+struct tKeywordIndex {
+  std::array<std::array<uint8_t, KeywordStarts>, MaxKeywordLen + 1> First{};
+  std::array<uint8_t, KeywordCount> Next{};
+};
+constexpr tKeywordIndex MakeKeywordIndex() {
+  tKeywordIndex index;
+  for (int32_t k = KeywordCount - 1; k >= 0; --k) {
+    uint8_t& slot = index.First[size_t(CKeywords[k].Len)][size_t(CKeywords[k].Text[0] - 'A')];
+    index.Next[size_t(k)] = slot;
+    slot = uint8_t(k + 1);
+  }
+  return index;
+}
+constexpr tKeywordIndex KeywordIndex = MakeKeywordIndex();
+
+// The keyword that the word of Len characters at Word is, as written; nullptr for none.
+const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
+  const uint32_t start = uint32_t(Word[0].unicode()) - LowestKeywordStart;
+  if (Len > MaxKeywordLen || start >= uint32_t(KeywordStarts)) return nullptr;
+  for (uint8_t k = KeywordIndex.First[size_t(Len)][start]; k; k = KeywordIndex.Next[k - 1u]) {
+    const tCKeyword& kw = CKeywords[k - 1u];
+    int32_t i = 1;
+    while (i < Len && Word[i].unicode() == char16_t(kw.Text[i])) ++i;
+    if (i == Len) return &kw;
+  }
+  return nullptr;
 }
 
-// A letter starts a keyword or an identifier.
+// A letter or '_' starts a keyword or an identifier. A statement keyword is no statement
+// text.
 tBlockTyp Word() {
-  CState.WordLen = WordLength();
-  switch (ScanState.CurChar.unicode()) {
-    case u'c':
-      if (MatchKeywordC("case")) return btCaseSel;
-      if (TypeKeyword("class")) return btDummyAbs;
-      if (MatchKeywordC("catch")) return btExcept;
-      break;
-    case u'd':
-      if (MatchKeywordC("do")) return btRepeat;
-      if (MatchKeywordC("default")) return btCaseElse;
-      break;
-    case u'e':
-      if (MatchKeywordC("else")) return btElse;
-      if (TypeKeyword("enum")) return btDummyAbs;
-      break;
-    case u'f':
-      if (MatchKeywordC("for")) return btFor;
-      break;
-    case u'i':
-      if (MatchKeywordC("if")) return btIf;
-      break;
-    case u'n':
-      if (MatchKeywordC("namespace")) return BraceBeforeSemicolon() ? btUnit : btDummy;
-      break;
-    case u's':
-      if (MatchKeywordC("switch")) return btCase;
-      if (TypeKeyword("struct")) return btDummyAbs;
-      break;
-    case u't':
-      if (MatchKeywordC("try")) return btTry;
-      break;
-    case u'u':
-      if (TypeKeyword("union")) return btDummyAbs;
-      break;
-    case u'w':
-      if (MatchKeywordC("while")) return btWhile;
-      break;
+  tScanState& S = ScanState;
+  const int32_t len = WordLength();
+  const tCKeyword* const kw = FindKeyword(S.LineData + S.CharPos.sp, len);
+  if (!kw) {
+    SkipWord(len);
+    return btDummy;
   }
-  SkipWord(CState.WordLen);
-  return btDummy;
+  if (kw->Use == tKeywordUse::Type) {
+    SkipTypeBody();
+    return btDummyAbs;
+  }
+  TakeKeyword<false>(kw->Text, kw->Len, len);
+  CState.CodeToken = false;
+  if (kw->Use == tKeywordUse::Namespace) return BraceBeforeSemicolon() ? btUnit : btDummy;
+  return kw->Typ;
 }
 
 // Moves onto the last character of the line; a backslash there continues a preprocessor
@@ -235,7 +272,33 @@ bool StartsItsLine() {
 // The escaped character is passed over alone, so that a backslash right after it starts
 // an escape of its own: "\n\"" ends at its last quote. A doubled quote continues the
 // literal.
+//
+// The last column of the literal that starts at column At of Line (whose last column is
+// Last) with its quote, when it closes on that line; -1 where it goes on past the line's end
+// or meets the end-of-text mark, which the walk across lines reads.
+int32_t LiteralEndInLine(const QChar* Line, int32_t At, int32_t Last) {
+  const QChar quote = Line[At];
+  for (int32_t i = At + 1; i <= Last; ++i) {
+    const QChar c = Line[i];
+    if (c == EotMark) return -1;
+    if (c == u'\\') {
+      if (i == Last || Line[i + 1] == EotMark) return -1;
+      ++i;
+    } else if (c == quote) {
+      if (i == Last || Line[i + 1] != quote) return i;
+      ++i;
+    }
+  }
+  return -1;
+}
+
 void SkipLiteral(char16_t Quote) {
+  tScanState& S = ScanState;
+  if (const int32_t end = LiteralEndInLine(S.LineData, S.CharPos.sp, S.LineLen - 1); end >= 0) {
+    StorePosition({S.CharPos.ze, end});
+    S.CurChar = S.LineData[end];
+    return;
+  }
   const char* what = Quote == u'"' ? "string" : "character literal";
   for (;;) {
     NextCharUntil([Quote](QChar c) { return c == u'\\' || c == Quote; }, what, CState.TokPos);
@@ -307,11 +370,7 @@ tBlockTyp Punctuation(char16_t c) {
       if (!SkipIfNext(u'"')) SkipIfNext(u'\'');
       return btDummy;
     case u'_':
-      CState.WordLen = WordLength();
-      if (MatchKeywordC("__finally") || MatchKeywordC("__try") || MatchKeywordC("__except"))
-        return btTry;
-      SkipWord(CState.WordLen);
-      return btDummy;
+      return Word();
     case u'{':
       ++CState.BraceDepth;
       return btBegin;
@@ -322,6 +381,33 @@ tBlockTyp Punctuation(char16_t c) {
       if (c >= 128 && IsIdentChar(ScanState.CurChar)) SkipIdent();
       return btDummy;
   }
+}
+
+// NextChar, then NextCharWhile(IsBlank): onto the first character of the next token, inside
+// the line on a local pointer. A held step, the line's end and the text's end take the
+// general walk.
+inline void StepToToken() {
+  tScanState& S = ScanState;
+  if (!S.HoldNext && S.CurChar != EotMark) {
+    const QChar* const line = S.LineData;
+    const int32_t last = S.LineLen - 1;
+    const int32_t ze = S.CharPos.ze;
+    int32_t sp = S.CharPos.sp;
+    while (sp < last) {
+      const QChar c = line[++sp];
+      if (!IsBlank(c)) {
+        StorePosition({ze, sp});
+        S.CurChar = c;
+        return;
+      }
+    }
+    if (sp != S.CharPos.sp) {  // onto the blank at the line's end
+      S.CharPos.sp = sp;
+      S.CurChar = line[sp];
+    }
+  }
+  NextChar();
+  NextCharWhile(IsBlank);
 }
 
 // token -> word | literal | punctuation | end of text
@@ -337,8 +423,7 @@ tBlockTyp GetToken() {
     if (!carry) Builder.ScanPos = ScanPosition();
     prev = ScanPosition();
     Builder.StmFound = true;
-    NextChar();
-    NextCharWhile(IsBlank);
+    StepToToken();
     CState.CodeToken = true;
     if (!carry) start = ScanPosition();
     CState.TokPos = ScanPosition();
@@ -378,6 +463,111 @@ tBlockTyp GetToken() {
   return result;
 }
 
+// How a character starts a token of plain text, which the readers of a statement, of
+// parentheses and of file-level text read on past without a look: a name that is no
+// keyword, a digit, an operator, a parenthesis, a literal. What starts any other token (a
+// comment, a brace, ';', ':', a directive, the text's end) is left to GetToken.
+enum tPlainStart : uint8_t { psNone, psChar, psWord, psOpen, psClose, psSlash, psQuote };
+
+constexpr std::array<uint8_t, 128> MakePlainStarts() {
+  std::array<uint8_t, 128> t{};
+  for (int c = 0; c < 128; ++c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    t[size_t(c)] = letter || c == '_'      ? psWord
+                   : c == '('              ? psOpen
+                   : c == ')'              ? psClose
+                   : c == '/'              ? psSlash
+                   : c == '\'' || c == '"' ? psQuote
+                                           : psChar;
+  }
+  for (const char c : {' ', '\t', '#', ':', ';', '\\', '{', '}'}) t[size_t(c)] = psNone;
+  t[EotMark] = psNone;
+  return t;
+}
+constexpr std::array<uint8_t, 128> PlainStarts = MakePlainStarts();
+
+// The last column of the plain token that starts at column At of Line, whose last column is
+// Last; -1 where no plain token starts. Counts the parentheses into Depth.
+inline int32_t PlainTokenEnd(const QChar* Line, int32_t At, int32_t Last, int32_t& Depth) {
+  const char16_t c = Line[At].unicode();
+  if (c >= 128) return -1;
+  switch (PlainStarts[c]) {
+    case psChar:
+      return At;
+    case psWord: {
+      int32_t end = At + 1;
+      while (end <= Last && IsIdentChar(Line[end])) ++end;
+      return FindKeyword(Line + At, end - At) ? -1 : end - 1;
+    }
+    case psOpen:
+      ++Depth;
+      return At;
+    case psClose:
+      --Depth;
+      return At;
+    case psSlash:  // a division, unless a comment starts here
+      return At < Last && (Line[At + 1] == u'/' || Line[At + 1] == u'*') ? -1 : At;
+    case psQuote:
+      return LiteralEndInLine(Line, At, Last);
+    default:
+      return -1;
+  }
+}
+
+// Where a walk over plain text stops, besides before the first token that is not plain: in
+// a statement nowhere else; in parentheses after the token that closes them; at file level
+// before a '(', which may name a function.
+enum class tPlainWalk : uint8_t { Statement, Parens, File };
+
+// Reads the plain tokens ahead on the current line as GetToken reads them one by one (their
+// run, their line's mark, the parentheses), walked on local pointers. Returns whether it
+// stopped after the token that closes the parentheses, which is then the current token.
+template <tPlainWalk Walk>
+bool SkipPlainText() {
+  tScanState& S = ScanState;
+  if (S.HoldNext || AtEot()) return false;
+  const QChar* const line = S.LineData;
+  const int32_t last = S.LineLen - 1, ze = S.CharPos.ze;
+  const int32_t from = S.CharPos.sp;
+  int32_t sp = from;  // the last column of the last token read
+  int32_t before = sp, at = sp, depth = CState.ParenDepth;
+  bool closed = false;
+  for (;;) {
+    at = sp + 1;
+    while (at <= last && IsBlank(line[at])) ++at;
+    if (at > last || (Walk == tPlainWalk::File && line[at] == u'(')) break;
+    const int32_t end = PlainTokenEnd(line, at, last, depth);
+    if (end < 0) break;
+    if (sp == from && S.CurArt != artStatement) SetArt(artStatement, {ze, at});
+    before = sp;
+    sp = end;
+    if (Walk == tPlainWalk::Parens && depth == 0) {
+      closed = true;
+      break;
+    }
+  }
+  if (sp == from) return false;
+  SetContent(ze, ContentStatement);
+  CState.ParenDepth = depth;
+  StorePosition({ze, sp});
+  S.CurChar = line[sp];
+  if (closed) {  // the closing token is the current one, as GetToken leaves it
+    Builder.ScanPos = {ze, before};
+    Builder.StmFound = true;
+    CState.TokPos = {ze, at};
+    CState.TokKind = btDummy;
+    CState.TokChar = line[at].unicode();
+    CState.CodeToken = true;
+  }
+  return closed;
+}
+
+// GetToken after the plain tokens ahead, which a statement reads on past without a look.
+tBlockTyp GetTokenPastPlainText() {
+  SkipPlainText<tPlainWalk::Statement>();
+  return GetToken();
+}
+
 // GetToken until the kind is K ("{" or a label's ":") of the construct What that begins at
 // At; the text must not end before.
 void SkipUntil(tBlockTyp K, const char* What, const tSourcePos& At) {
@@ -394,6 +584,7 @@ void SkipUntil(tBlockTyp K, const char* What, const tSourcePos& At) {
 // begins at At.
 void SkipParens(const char* What, const tSourcePos& At) {
   do {
+    if (SkipPlainText<tPlainWalk::Parens>()) continue;
     GetToken();
     if (CState.ParenDepth != 0 && CState.TokKind == btNil)
       throw EStructure(QStringLiteral("the text ends inside the parentheses of the %1 at %2")
@@ -524,7 +715,7 @@ bool ParseStatement() {
     switch (CState.TokKind) {
       case btSemi:
         if (CState.ParenDepth != 0) {  // as in a for header
-          GetToken();
+          GetTokenPastPlainText();
           first = false;
           continue;
         }
@@ -575,7 +766,7 @@ bool ParseStatement() {
         return false;
       default:
         if (first) Found(btDummy);
-        GetToken();
+        GetTokenPastPlainText();
         first = false;
         continue;
     }
@@ -707,6 +898,7 @@ void ParseTopLevel() {
         break;
       case btDummy:
         if (BlankLineBefore()) StartFileBlock();
+        SkipPlainText<tPlainWalk::File>();
         NextFileToken();
         break;
       case btComment:

@@ -165,6 +165,33 @@ TEST(CParser, SlashStarSlashDoesNotCloseAComment) {
   EXPECT_TRUE(dump.contains(QStringLiteral(" btStm 1:2-2:3 2/2\n"))) << dump.toStdString();
 }
 
+// Where a token ends and whether a word is a keyword decide the blocks, however many tokens
+// a statement reads on one line: a digit is a token of its own, a keyword's prefix is a name.
+TEST(CParser, TokenBoundariesInsideALine) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* block;  // a line the dump must hold
+  } cases[] = {
+      {"digit right before a keyword", "void f() {\n  x = 2if (a) y;\n}\n",
+       " btIf 1:7-1:12 1/2 [flEmptyElse]\n"},
+      {"names that begin like keywords",
+       "void f() {\n  classy = do_it + iffy + __trying + struct_x;\n}\n", " btStm 1:2-1:45 1/1\n"},
+      {"string continued past its line", "void f() {\n  s = \"a\\\n}\";\n  x;\n}\n",
+       " btStm 1:2-3:3 3/3\n"},
+      {"doubled quotes", "void f() {\n  s = \"a\"\"}\";\n}\nint g() {\n}\n",
+       " btStm 1:2-1:12 1/1\n"},
+      {"while ending a do's statement", "void f() {\n  do x = y(1) while (a);\n}\n",
+       " btUntil 1:14-1:23 1/1\n"},
+      {"parentheses in a condition", "void f() {\n  if (a(b) + (c)) x; else (y);\n}\n",
+       " btIf 1:2-1:16 1/2\n"},
+  };
+  for (const auto& c : cases) {
+    const QString dump = ParseC(QString::fromUtf8(c.source));
+    EXPECT_TRUE(dump.contains(QString::fromUtf8(c.block))) << c.name << "\n" << dump.toStdString();
+  }
+}
+
 TEST(CParser, ErrorNamesLineColumnAndLastBlock) {
   EXPECT_EQ(ParseC(QStringLiteral("int a;\n/* open")).toStdString(),
             "error: Scanner/Parser Error (may be $IF(DEF)-Problem)\r\n"
