@@ -11,6 +11,10 @@
 #include <iterator>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Windows-1252 differs from Latin-1 in 0x80..0x9F; the five unassigned bytes map to
 // their C1 control code points.
 static const char16_t Cp1252High[] = {
@@ -69,8 +73,8 @@ class tLineBuilder {
   // Returns how many bytes at the end of [s, s + n) begin a sequence that the next piece
   // completes, or -1 where the bytes are no UTF-8 (Last: no piece follows).
   qsizetype PutUtf8(const unsigned char* s, qsizetype n, bool Last);
-  // Writes the ASCII bytes at the start of [s, s + n) up to the first break or byte beyond
-  // ASCII, eight at a time, and returns how many it wrote.
+  // Writes the ASCII bytes at the start of [s, s + n) up to the first byte beyond ASCII,
+  // or at least up to the first break, many at a time, and returns how many it took.
   qsizetype PutAsciiRun(const unsigned char* s, qsizetype n, char16_t*& out);
 
   tSourceLines Finish() && {
@@ -101,13 +105,35 @@ static int32_t Utf8CodePoint(const unsigned char* s, int Extra, unsigned Min) {
 }
 
 qsizetype tLineBuilder::PutAsciiRun(const unsigned char* s, qsizetype n, char16_t*& out) {
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, widened by interleaving with zeros; as below, all are written
+  // and the units behind a stop are written again after it.
+  const __m128i zero = _mm_setzero_si128(), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  while (i + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+    // A byte's mark is its high bit, or all bits where it is a break.
+    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+    const unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(v, breaks)));
+    const int plain = stops ? std::countr_zero(stops) : 16;
+    if (plain > 0) state_ = InLine;
+    out += plain, i += plain;
+    if (plain == 16) continue;
+    // Breaks are taken here; a line's end is the common stop.
+    const unsigned char c = s[i];
+    if (c >= 0x80) return i;
+    Break(char16_t(c), out);
+    ++i;
+  }
+#endif
   constexpr uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
   // The high bit of each byte equal to b; a false mark can only follow a true one.
   const auto bytesEqual = [](uint64_t w, unsigned char b) {
     const uint64_t x = w ^ (Ones * b);
     return (x - Ones) & ~x & High;
   };
-  qsizetype i = 0;
   // All eight bytes are widened; the units behind a break are written again after it.
   while (i + 8 <= n) {
     uint64_t w;
@@ -133,7 +159,7 @@ qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) 
   char16_t* out = Room(n);  // a byte gives at most one UTF-16 unit
   qsizetype i = 0;
   while (i < n) {
-    // Most sources are ASCII: eight bytes at a time up to the next break or high bit.
+    // Most sources are ASCII: many bytes at a time up to the next break or high bit.
     i += PutAsciiRun(s + i, n - i, out);
     if (i >= n) break;
     const unsigned c = s[i];
