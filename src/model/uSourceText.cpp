@@ -33,12 +33,19 @@ namespace {
 // ends and writes the characters into one buffer sized by the caller's estimate.
 class tLineBuilder {
  public:
-  explicit tLineBuilder(qsizetype Expected) : text_(Expected, Qt::Uninitialized) {}
+  explicit tLineBuilder(qsizetype Expected) {
+    CheckSourceSize(Expected);
+    text_.resize(Expected);
+  }
 
   // Makes room for Count more characters and returns where they go.
   char16_t* Room(qsizetype Count) {
-    if (pos_ + Count > text_.size())
-      text_.resize(std::max(pos_ + Count, text_.size() + text_.size() / 2));
+    if (pos_ + Count > text_.size()) {
+      // Only a file that grows while it is read outgrows the estimate.
+      CheckSourceSize(pos_ + Count);
+      text_.resize(std::min(std::max(pos_ + Count, text_.size() + text_.size() / 2),
+                            qsizetype(MaxSourceUnits)));
+    }
     return Begin() + pos_;
   }
   // Every piece ends by telling how far it wrote.
@@ -50,7 +57,7 @@ class tLineBuilder {
       state_ = LineStart;
       return;
     }
-    ends_.push_back(At - Begin());
+    ends_.push_back(uint32_t(At - Begin()));
     state_ = c == u'\r' ? AfterCr : LineStart;
   }
 
@@ -79,7 +86,7 @@ class tLineBuilder {
 
   tSourceLines Finish() && {
     // A break at the very end adds no line.
-    if (state_ == InLine) ends_.push_back(pos_);
+    if (state_ == InLine) ends_.push_back(uint32_t(pos_));
     text_.resize(pos_);
     return tSourceLines(std::move(text_), std::move(ends_));
   }
@@ -89,7 +96,7 @@ class tLineBuilder {
   enum : uint8_t { LineStart, AfterCr, InLine } state_ = LineStart;
   QString text_;  // its size is the room; pos_ the characters written
   qsizetype pos_ = 0;
-  std::vector<qsizetype> ends_;
+  std::vector<uint32_t> ends_;
 };
 
 // The code point of the UTF-8 sequence that starts with lead byte s[0] and has Extra more
@@ -229,6 +236,7 @@ std::optional<tSourceLines> DecodeLines(QIODevice& In, qint64 Size) {
   const bool utf16le = got >= 2 && b(0) == 0xFF && b(1) == 0xFE;
   const bool utf16be = got >= 2 && b(0) == 0xFE && b(1) == 0xFF;
   if (utf16le || utf16be) {
+    CheckSourceSize(qsizetype(std::max<qint64>(Size - 1, 0) / 2));  // an odd last byte is one more
     QByteArray bytes(buf + 2, got - 2);
     while (got == ReadChunk) {
       got = ReadFull(In, buf, ReadChunk);
@@ -272,6 +280,10 @@ std::optional<tSourceLines> DecodeLines(QIODevice& In, qint64 Size) {
 }
 
 }  // namespace
+
+void CheckSourceSize(qint64 Units) {
+  if (Units > MaxSourceUnits) throw EFatal(errOutOfMemory, QString());
+}
 
 tSourceLines SplitSourceLines(const QByteArray& Bytes) {
   QBuffer in;

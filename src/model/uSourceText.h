@@ -9,9 +9,12 @@
 
 #include <QByteArray>
 
+// Both throw EFatal "out of memory for this size" for a text longer than MaxSourceUnits.
 tSourceLines SplitSourceLines(const QByteArray& Bytes);
 // Throws EFatal "File not found" when Path is no readable file.
 tSourceLines ReadSourceLines(const QString& Path);
+// Refuses a text of Units UTF-16 units as the two above do, before anything is read.
+void CheckSourceSize(qint64 Units);
 
 // By the extension, compared without regard to case.
 tLanguage LanguageOfFile(const QString& FileName);

@@ -103,6 +103,46 @@ TEST(SourceText, AnInvalidByteAfterTheFirstReadMakesTheWholeFileWindows1252) {
   EXPECT_EQ(lines[lines.size() - 1], u"ÿ");
 }
 
+TEST(SourceText, ATextLongerThanTheLineTableCanHoldIsRefused) {
+  const struct {
+    qint64 Units;
+    bool Refused;
+  } sizes[] = {{0, false}, {MaxSourceUnits, false}, {MaxSourceUnits + 1, true}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.Units);
+    bool refused = false;
+    try {
+      CheckSourceSize(c.Units);
+    } catch (const EFatal& e) {
+      refused = e.Index == errOutOfMemory;
+    }
+    EXPECT_EQ(refused, c.Refused);
+  }
+  // Files of one unit too many in each encoding, sparse so that nothing of them is written;
+  // they are refused before their text is read.
+  const struct {
+    QByteArray Start;
+    qint64 Size;
+  } files[] = {
+      {"x", MaxSourceUnits + 1},
+      {"\xEF\xBB\xBF", 3 + MaxSourceUnits + 1},
+      {"\xFF\xFE", 2 + 2 * (MaxSourceUnits + 1)},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : files) {
+    SCOPED_TRACE(c.Start.toHex().toStdString());
+    const QString path = FileWith(dir, QStringLiteral("huge.pas"), c.Start);
+    ASSERT_TRUE(QFile::resize(path, c.Size));
+    try {
+      ReadSourceLines(path);
+      ADD_FAILURE() << "read";
+    } catch (const EFatal& e) {
+      EXPECT_EQ(e.Index, errOutOfMemory);
+    }
+    QFile::remove(path);
+  }
+}
+
 TEST(SourceText, NoFileIsFileNotFound) {
   QTemporaryDir dir;
   for (const QString& path : {dir.filePath(QStringLiteral("missing.pas")), dir.path()}) {
