@@ -3,6 +3,7 @@
 // Encodings: UTF-8 and UTF-16 (LE/BE) by their byte-order marks; without a mark UTF-8
 // when the bytes are valid UTF-8, else Windows-1252, the 8-bit code page of the sources
 // this program meets. Lines end at CR LF, LF or CR; a break at the very end adds no line.
+// A large UTF-8 file is cut at line feeds and its parts decoded on several threads.
 #pragma once
 
 #include "model/uGlobalData.h"
