@@ -45,4 +45,5 @@ static void BM_ReadSourceLines(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadSourceLines(file.fileName()));
   state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
-BENCHMARK(BM_ReadSourceLines)->Unit(benchmark::kMillisecond);
+// Real time: the reading of a large file runs on several threads.
+BENCHMARK(BM_ReadSourceLines)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,5 @@
 // uSourceLines: the lines of a source as one block of UTF-16 text and a table of where each
-// line ends, so that a large source costs its characters and eight bytes a line.
+// line ends, so that a large source costs its characters and four bytes a line.
 //
 // The text never changes once built and copies share it: the display list keeps the lines it
 // draws without copying them, and a line slice stays valid as long as any copy lives. Slices
@@ -10,8 +10,12 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+// The most UTF-16 units a source may have: its line ends are 32-bit offsets.
+constexpr qint64 MaxSourceUnits = UINT32_MAX;
 
 class tSourceLines {
  public:
@@ -19,14 +23,14 @@ class tSourceLines {
   explicit tSourceLines(const QStringList& Lines);
   // Text holds the lines back to back without their breaks; line i spans Text from
   // Ends[i - 1] (0 for the first) up to Ends[i].
-  tSourceLines(QString Text, std::vector<qsizetype> Ends);
+  tSourceLines(QString Text, std::vector<uint32_t> Ends);
 
   qsizetype size() const { return data_ ? qsizetype(data_->Ends.size()) : 0; }
   bool isEmpty() const { return size() == 0; }
   // Line i without its break.
   QStringView operator[](qsizetype i) const {
-    const qsizetype begin = i > 0 ? data_->Ends[size_t(i) - 1] : 0;
-    return QStringView(data_->Text).sliced(begin, data_->Ends[size_t(i)] - begin);
+    const qsizetype begin = i > 0 ? qsizetype(data_->Ends[size_t(i) - 1]) : 0;
+    return QStringView(data_->Text).sliced(begin, qsizetype(data_->Ends[size_t(i)]) - begin);
   }
   QStringList toStringList() const;
 
@@ -51,7 +55,7 @@ class tSourceLines {
  private:
   struct tData {
     QString Text;
-    std::vector<qsizetype> Ends;
+    std::vector<uint32_t> Ends;
   };
   std::shared_ptr<const tData> data_;
 };

@@ -7,9 +7,19 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <optional>
+#include <system_error>
+#include <thread>
+
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Windows-1252 differs from Latin-1 in 0x80..0x9F; the five unassigned bytes map to
 // their C1 control code points.
@@ -29,16 +39,26 @@ namespace {
 // ends and writes the characters into one buffer sized by the caller's estimate.
 class tLineBuilder {
  public:
-  explicit tLineBuilder(qsizetype Expected) : text_(Expected, Qt::Uninitialized) {}
+  // Into a text of its own.
+  explicit tLineBuilder(qsizetype Expected) {
+    CheckSourceSize(Expected);
+    Grow(Expected);
+  }
+  // Into [Begin, Begin + Room) of a text that other builders write too. It never grows: fed
+  // UTF-8 of at most Room units by Utf8UnitsAtMost, it writes no more than that.
+  tLineBuilder(char16_t* Begin, qsizetype Room) : shared_(true), begin_(Begin), room_(Room) {}
 
   // Makes room for Count more characters and returns where they go.
   char16_t* Room(qsizetype Count) {
-    if (pos_ + Count > text_.size())
-      text_.resize(std::max(pos_ + Count, text_.size() + text_.size() / 2));
-    return Begin() + pos_;
+    if (pos_ + Count > room_ && !shared_) {
+      // Only a file that grows while it is read outgrows the estimate.
+      CheckSourceSize(pos_ + Count);
+      Grow(std::min(std::max(pos_ + Count, room_ + room_ / 2), qsizetype(MaxSourceUnits)));
+    }
+    return begin_ + pos_;
   }
   // Every piece ends by telling how far it wrote.
-  void Wrote(const char16_t* End) { pos_ = End - Begin(); }
+  void Wrote(const char16_t* End) { pos_ = End - begin_; }
 
   // A break character; CR LF is one break, even across two pieces.
   void Break(char16_t c, const char16_t* At) {
@@ -46,7 +66,7 @@ class tLineBuilder {
       state_ = LineStart;
       return;
     }
-    ends_.push_back(At - Begin());
+    ends_.push_back(uint32_t(At - begin_));
     state_ = c == u'\r' ? AfterCr : LineStart;
   }
 
@@ -67,25 +87,42 @@ class tLineBuilder {
   }
 
   // Returns how many bytes at the end of [s, s + n) begin a sequence that the next piece
-  // completes, or -1 where the bytes are no UTF-8 (Last: no piece follows).
+  // completes (Last: no piece follows), else NotUtf8, or NoRoom where a shared text has no
+  // room for the units.
+  static constexpr qsizetype NotUtf8 = -1, NoRoom = -2;
   qsizetype PutUtf8(const unsigned char* s, qsizetype n, bool Last);
-  // Writes the ASCII bytes at the start of [s, s + n) up to the first break or byte beyond
-  // ASCII, eight at a time, and returns how many it wrote.
+  // Writes the ASCII bytes at the start of [s, s + n) up to the first byte beyond ASCII,
+  // or at least up to the first break, many at a time, and returns how many it took.
   qsizetype PutAsciiRun(const unsigned char* s, qsizetype n, char16_t*& out);
 
+  // A break at the very end adds no line.
+  void EndLastLine() {
+    if (state_ == InLine) ends_.push_back(uint32_t(pos_));
+    state_ = LineStart;
+  }
   tSourceLines Finish() && {
-    // A break at the very end adds no line.
-    if (state_ == InLine) ends_.push_back(pos_);
-    text_.resize(pos_);
-    return tSourceLines(std::move(text_), std::move(ends_));
+    EndLastLine();
+    own_.resize(pos_);
+    return tSourceLines(std::move(own_), std::move(ends_));
   }
 
+  // What a builder into a shared text wrote: its characters and its line ends from Begin().
+  const char16_t* Begin() const { return begin_; }
+  qsizetype Written() const { return pos_; }
+  const std::vector<uint32_t>& Ends() const { return ends_; }
+
  private:
-  char16_t* Begin() { return reinterpret_cast<char16_t*>(text_.data()); }
+  void Grow(qsizetype Room) {
+    own_.resize(Room);
+    begin_ = reinterpret_cast<char16_t*>(own_.data()), room_ = Room;
+  }
   enum : uint8_t { LineStart, AfterCr, InLine } state_ = LineStart;
-  QString text_;  // its size is the room; pos_ the characters written
+  bool shared_ = false;
+  QString own_;  // the text of its own, if any
+  char16_t* begin_ = nullptr;
+  qsizetype room_ = 0;  // the characters begin_ has room for; pos_ those written
   qsizetype pos_ = 0;
-  std::vector<qsizetype> ends_;
+  std::vector<uint32_t> ends_;
 };
 
 // The code point of the UTF-8 sequence that starts with lead byte s[0] and has Extra more
@@ -101,13 +138,35 @@ static int32_t Utf8CodePoint(const unsigned char* s, int Extra, unsigned Min) {
 }
 
 qsizetype tLineBuilder::PutAsciiRun(const unsigned char* s, qsizetype n, char16_t*& out) {
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, widened by interleaving with zeros; as below, all are written
+  // and the units behind a stop are written again after it.
+  const __m128i zero = _mm_setzero_si128(), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  while (i + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+    // A byte's mark is its high bit, or all bits where it is a break.
+    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+    const unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(v, breaks)));
+    const int plain = stops ? std::countr_zero(stops) : 16;
+    if (plain > 0) state_ = InLine;
+    out += plain, i += plain;
+    if (plain == 16) continue;
+    // Breaks are taken here; a line's end is the common stop.
+    const unsigned char c = s[i];
+    if (c >= 0x80) return i;
+    Break(char16_t(c), out);
+    ++i;
+  }
+#endif
   constexpr uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
   // The high bit of each byte equal to b; a false mark can only follow a true one.
   const auto bytesEqual = [](uint64_t w, unsigned char b) {
     const uint64_t x = w ^ (Ones * b);
     return (x - Ones) & ~x & High;
   };
-  qsizetype i = 0;
   // All eight bytes are widened; the units behind a break are written again after it.
   while (i + 8 <= n) {
     uint64_t w;
@@ -131,16 +190,19 @@ qsizetype tLineBuilder::PutAsciiRun(const unsigned char* s, qsizetype n, char16_
 
 qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) {
   char16_t* out = Room(n);  // a byte gives at most one UTF-16 unit
+  const char16_t* const end = begin_ + room_;
   qsizetype i = 0;
   while (i < n) {
-    // Most sources are ASCII: eight bytes at a time up to the next break or high bit.
-    i += PutAsciiRun(s + i, n - i, out);
+    // Most sources are ASCII: many bytes at a time up to the next break or high bit.
+    // A run writes ahead of what it keeps, never beyond the room.
+    i += PutAsciiRun(s + i, std::min(n - i, room_ - (out - begin_)), out);
     if (i >= n) break;
     const unsigned c = s[i];
     if (c < 0x80) {
       if (c == '\n' || c == '\r') {
         Break(char16_t(c), out);
       } else {
+        if (out == end) return NoRoom;
         *out++ = char16_t(c);
         state_ = InLine;
       }
@@ -156,13 +218,14 @@ qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) 
     else if ((c & 0xF8) == 0xF0)
       extra = 3, min = 0x10000;
     else
-      return -1;
+      return NotUtf8;
     if (i + extra >= n) {
       Wrote(out);
-      return Last ? -1 : n - i;
+      return Last ? NotUtf8 : n - i;
     }
     const int32_t cp = Utf8CodePoint(s + i, extra, min);
-    if (cp < 0) return -1;
+    if (cp < 0) return NotUtf8;
+    if (end - out < (cp >= 0x10000 ? 2 : 1)) return NoRoom;
     i += extra + 1;
     // A byte-order mark that opens a line is dropped, as Qt's UTF-8 decoding of a line does.
     const bool dropped = cp == 0xFEFF && state_ != InLine;
@@ -190,11 +253,211 @@ qsizetype ReadFull(QIODevice& In, char* Buffer, qsizetype Max) {
   return got;
 }
 
+// The same from byte At of the file Fd, leaving its read position as it is.
+qsizetype ReadFullAt(int Fd, char* Buffer, qsizetype Max, qint64 At) {
+  qsizetype got = 0;
+  while (got < Max) {
+    const ssize_t r = ::pread(Fd, Buffer + got, size_t(Max - got), off_t(At + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += qsizetype(r);
+  }
+  return got;
+}
+
 constexpr qsizetype ReadChunk = qsizetype(1) << 18;
 
+// Ordered by weight: the outcome of a file in parts is the heaviest of its parts'.
+enum class tOutcome : uint8_t { Done, NotUtf8, Changed, ReadError };
+
+// A large UTF-8 file is cut just after line feeds into parts of at least this size, decoded
+// side by side, one thread each. Beyond eight, more threads gain little (the page faults of
+// the new text contend) and take cores from whatever else runs.
+constexpr qint64 PartBytes = qint64(2) << 20;
+constexpr unsigned MaxParts = 8;
+
+unsigned PartCount(qint64 Bytes) {
+  const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+  return unsigned(std::clamp<qint64>(Bytes / PartBytes, 1, std::min(cores, MaxParts)));
+}
+
+// Where the parts of [From, To) of the file Fd end: just after the first line feed from
+// each equal share on (a share without one nearby goes with the part before it), and To.
+std::vector<qint64> PartEnds(int Fd, qint64 From, qint64 To, unsigned Count) {
+  constexpr qsizetype Window = qsizetype(1) << 16;
+  std::vector<char> window(static_cast<size_t>(Window));
+  std::vector<qint64> ends;
+  for (unsigned k = 1; k < Count; ++k) {
+    const qint64 share = From + (To - From) * k / Count;
+    const qsizetype got = ReadFullAt(Fd, window.data(), Window, share);
+    const void* lf = got > 0 ? std::memchr(window.data(), '\n', size_t(got)) : nullptr;
+    if (!lf) continue;
+    const qint64 end = share + (static_cast<const char*>(lf) - window.data()) + 1;
+    if (end < To) ends.push_back(end);
+  }
+  ends.push_back(To);
+  return ends;
+}
+
+// At least as many UTF-16 units as the UTF-8 of [s, s + n) gives, whatever the bytes: one a
+// byte but for followers and breaks, one more for a lead of four bytes. Exactly as many for
+// valid UTF-8 but for marks dropped at a line's start.
+qsizetype Utf8UnitsAtMost(const unsigned char* s, qsizetype n) {
+  qsizetype units = 0, i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), one = _mm_set1_epi8(1);
+  const __m128i lead2 = _mm_set1_epi8(char(0xC0)), lead4 = _mm_set1_epi8(char(0xF0));
+  __m128i sums = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    // Followers 0x80..0xBF are the bytes below 0xC0 taken as signed.
+    const __m128i none = _mm_or_si128(_mm_cmplt_epi8(v, lead2),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    const __m128i two = _mm_cmpeq_epi8(_mm_max_epu8(v, lead4), v);
+    // A true comparison is -1: each byte's count is 1 + none - two, of 0, 1 or 2.
+    const __m128i counts = _mm_sub_epi8(_mm_add_epi8(one, none), two);
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, _mm_setzero_si128()));
+  }
+  alignas(16) uint64_t halves[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
+  units = qsizetype(halves[0] + halves[1]);
+#endif
+  for (; i < n; ++i) {
+    const unsigned char c = s[i];
+    units += ((c & 0xC0) != 0x80 && c != '\n' && c != '\r') + (c >= 0xF0);
+  }
+  return units;
+}
+
+// Feeds Lines with the UTF-8 of [From, Got) in Buffer and then of what ReadMore(Into, Max)
+// reads, chunk by chunk, up to a short read.
+template <typename Read>
+tOutcome PutUtf8From(tLineBuilder& Lines, char* Buffer, qsizetype From, qsizetype Got,
+                     Read&& ReadMore) {
+  for (;;) {
+    const bool last = Got < ReadChunk;
+    const auto* s = reinterpret_cast<const unsigned char*>(Buffer + From);
+    const qsizetype left = Lines.PutUtf8(s, Got - From, last);
+    if (left == tLineBuilder::NotUtf8) return tOutcome::NotUtf8;
+    if (left == tLineBuilder::NoRoom) return tOutcome::Changed;
+    if (last) return tOutcome::Done;
+    std::memmove(Buffer, Buffer + Got - left, size_t(left));
+    const qsizetype more = ReadMore(Buffer + left, ReadChunk - left);
+    if (more < 0) return tOutcome::ReadError;
+    Got = left + more, From = 0;
+  }
+}
+
+// The part [From, To) of the file Fd into Lines.
+tOutcome DecodePart(int Fd, qint64 From, qint64 To, tLineBuilder& Lines) {
+  std::vector<char> buffer(static_cast<size_t>(ReadChunk));
+  qint64 at = From;
+  const auto readMore = [&](char* Into, qsizetype Max) {
+    const qsizetype got = ReadFullAt(Fd, Into, qsizetype(std::min<qint64>(Max, To - at)), at);
+    if (got > 0) at += got;
+    return got;
+  };
+  const qsizetype got = readMore(buffer.data(), ReadChunk);
+  if (got < 0) return tOutcome::ReadError;
+  return PutUtf8From(Lines, buffer.data(), 0, got, readMore);
+}
+
+// The lines of [From, To) of the file Fd in Parts parts decoded side by side into one text.
+// The parts are read twice: once to count their units, then to decode each into its place.
+// Only where marks were dropped do the parts after it move down. Empty unless every part is
+// UTF-8 and could be read and had not changed (Outcome says which).
+std::optional<tSourceLines> DecodeParts(int Fd, qint64 From, qint64 To, unsigned Parts,
+                                        tOutcome& Outcome) {
+  struct tPart {
+    qint64 From = 0, To = 0;
+    qsizetype Units = 0;  // at most
+    std::optional<tLineBuilder> Lines;
+    tOutcome Outcome = tOutcome::Done;
+    std::exception_ptr Error;
+  };
+  std::vector<tPart> parts;
+  qint64 begin = From;
+  for (const qint64 end : PartEnds(Fd, From, To, Parts)) {
+    tPart& part = parts.emplace_back();
+    part.From = begin, part.To = begin = end;
+  }
+  // Each step runs on all parts side by side, one thread a part.
+  const auto sideBySide = [&parts](auto&& Step) {
+    const auto run = [&](tPart& Part) {
+      try {
+        Step(Part);
+      } catch (...) {
+        Part.Error = std::current_exception();
+      }
+    };
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < parts.size(); ++k) {
+      try {
+        threads.emplace_back(run, std::ref(parts[k]));
+      } catch (const std::system_error&) {
+        run(parts[k]);  // no thread to be had: this one takes the part
+      }
+    }
+    run(parts[0]);
+    for (std::thread& t : threads) t.join();
+    for (const tPart& part : parts)
+      if (part.Error) std::rethrow_exception(part.Error);
+  };
+
+  sideBySide([Fd](tPart& Part) {
+    std::vector<char> buffer(static_cast<size_t>(ReadChunk));
+    for (qint64 at = Part.From; at < Part.To;) {
+      const qsizetype want = qsizetype(std::min<qint64>(ReadChunk, Part.To - at));
+      const qsizetype got = ReadFullAt(Fd, buffer.data(), want, at);
+      if (got < 0) {
+        Part.Outcome = tOutcome::ReadError;
+        return;
+      }
+      Part.Units += Utf8UnitsAtMost(reinterpret_cast<const unsigned char*>(buffer.data()), got);
+      if (got < want) break;
+      at += got;
+    }
+  });
+  qsizetype units = 0;
+  for (const tPart& part : parts) units += part.Units;
+  CheckSourceSize(units);
+  QString text(units, Qt::Uninitialized);
+  char16_t* const base = reinterpret_cast<char16_t*>(text.data());
+  units = 0;
+  for (tPart& part : parts) {
+    part.Lines.emplace(base + units, part.Units);
+    units += part.Units;
+  }
+  sideBySide([Fd](tPart& Part) {
+    if (Part.Outcome == tOutcome::Done)
+      Part.Outcome = DecodePart(Fd, Part.From, Part.To, *Part.Lines);
+  });
+  Outcome = tOutcome::Done;
+  for (const tPart& part : parts) Outcome = std::max(Outcome, part.Outcome);
+  if (Outcome != tOutcome::Done) return std::nullopt;
+
+  size_t lineCount = 0;
+  for (const tPart& part : parts) lineCount += part.Lines->Ends().size() + 1;
+  std::vector<uint32_t> ends;
+  ends.reserve(lineCount);
+  qsizetype at = 0;
+  for (tPart& part : parts) {
+    tLineBuilder& lines = *part.Lines;
+    lines.EndLastLine();
+    if (lines.Begin() != base + at)
+      std::memmove(base + at, lines.Begin(), size_t(lines.Written()) * sizeof(char16_t));
+    for (const uint32_t end : lines.Ends()) ends.push_back(uint32_t(at + end));
+    at += lines.Written();
+  }
+  text.resize(at);
+  return tSourceLines(std::move(text), std::move(ends));
+}
+
 // The lines of In, read in chunks so that the raw bytes are never resident as a whole beside
-// the text; Size is the expected byte count. Empty on a read error.
-std::optional<tSourceLines> DecodeLines(QIODevice& In, qint64 Size) {
+// the text; Size is the expected byte count. Empty on a read error. Where In is a file, Fd
+// is its descriptor, and a large one is decoded in parts side by side.
+std::optional<tSourceLines> DecodeLines(QIODevice& In, qint64 Size, int Fd = -1) {
   std::vector<char> buffer(static_cast<size_t>(ReadChunk));
   char* const buf = buffer.data();
   qsizetype got = ReadFull(In, buf, ReadChunk);
@@ -203,6 +466,7 @@ std::optional<tSourceLines> DecodeLines(QIODevice& In, qint64 Size) {
   const bool utf16le = got >= 2 && b(0) == 0xFF && b(1) == 0xFE;
   const bool utf16be = got >= 2 && b(0) == 0xFE && b(1) == 0xFF;
   if (utf16le || utf16be) {
+    CheckSourceSize(qsizetype(std::max<qint64>(Size - 1, 0) / 2));  // an odd last byte is one more
     QByteArray bytes(buf + 2, got - 2);
     while (got == ReadChunk) {
       got = ReadFull(In, buf, ReadChunk);
@@ -219,21 +483,20 @@ std::optional<tSourceLines> DecodeLines(QIODevice& In, qint64 Size) {
   }
   const qsizetype mark = got >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF ? 3 : 0;
   const qsizetype expected = qsizetype(std::max<qint64>(Size - mark, 0));
-  {
+  CheckSourceSize(expected);
+  tOutcome outcome;
+  if (const unsigned parts = Fd >= 0 ? PartCount(expected) : 1; parts > 1) {
+    std::optional<tSourceLines> lines = DecodeParts(Fd, mark, Size, parts, outcome);
+    if (lines) return lines;
+  } else {
     tLineBuilder lines(expected);
-    qsizetype from = mark;
-    for (;;) {
-      const bool last = got < ReadChunk;
-      const auto* s = reinterpret_cast<const unsigned char*>(buf + from);
-      const qsizetype left = lines.PutUtf8(s, got - from, last);
-      if (left < 0) break;
-      if (last) return std::move(lines).Finish();
-      std::memmove(buf, buf + got - left, size_t(left));
-      const qsizetype more = ReadFull(In, buf + left, ReadChunk - left);
-      if (more < 0) return std::nullopt;
-      got = left + more, from = 0;
-    }
+    outcome = PutUtf8From(lines, buf, mark, got,
+                          [&](char* Into, qsizetype Max) { return ReadFull(In, Into, Max); });
+    if (outcome == tOutcome::Done) return std::move(lines).Finish();
   }
+  if (outcome == tOutcome::ReadError) return std::nullopt;
+  // A file that changed between the two reads of its parts is read again in one piece.
+  if (outcome == tOutcome::Changed) return In.seek(0) ? DecodeLines(In, In.size()) : std::nullopt;
   // Not UTF-8 after all: the whole text is Windows-1252.
   if (!In.seek(mark)) return std::nullopt;
   tLineBuilder lines(expected);
@@ -247,6 +510,10 @@ std::optional<tSourceLines> DecodeLines(QIODevice& In, qint64 Size) {
 
 }  // namespace
 
+void CheckSourceSize(qint64 Units) {
+  if (Units > MaxSourceUnits) throw EFatal(errOutOfMemory, QString());
+}
+
 tSourceLines SplitSourceLines(const QByteArray& Bytes) {
   QBuffer in;
   in.setData(Bytes);
@@ -258,7 +525,7 @@ tSourceLines ReadSourceLines(const QString& Path) {
   QFile f(Path);
   if (!QFileInfo(Path).isFile() || !f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     throw EFatal(errFileNotFound, Path);
-  std::optional<tSourceLines> lines = DecodeLines(f, f.size());
+  std::optional<tSourceLines> lines = DecodeLines(f, f.size(), f.handle());
   if (!lines) throw EFatal(errFileNotFound, Path);
   return *std::move(lines);
 }

@@ -83,6 +83,38 @@ TEST(SourceText, FilesLongerThanOneReadKeepEveryCharacterAndBreak) {
   }
 }
 
+// Files large enough to be decoded in parts side by side read as the same bytes in one piece.
+TEST(SourceText, LargeFilesReadInPartsAsInOnePiece) {
+  const struct {
+    const char* Name;
+    QByteArray Start, Period, End;
+  } cases[] = {
+      {"CR LF and characters beyond ASCII", "",
+       "a\xC3\xA4\r\n\xF0\x9D\x84\x9E\xE2\x82\xAC\r\r\nb\n;", ""},
+      {"a mark opening every line is dropped", "\xEF\xBB\xBF",
+       "\xEF\xBB\xBF"
+       "a\xEF\xBB\xBF\n",
+       "end"},
+      {"CR alone ends the lines", "", "x := 1;\r", ""},
+      {"an invalid byte at the end makes the whole file Windows-1252", "", "a\xC3\xA4\r\n", "\x80"},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray bytes = c.Start;
+    while (bytes.size() < 5 * 1024 * 1024) bytes += c.Period;
+    bytes += c.End;
+    const tSourceLines parts = ReadSourceLines(FileWith(dir, QStringLiteral("large.pas"), bytes));
+    const tSourceLines whole = SplitSourceLines(bytes);
+    ASSERT_GE(whole.size(), 5 * 1024 * 1024 / c.Period.size());
+    ASSERT_EQ(parts.size(), whole.size());
+    qsizetype differs = -1;  // the first line that differs
+    for (qsizetype i = 0; i < whole.size() && differs < 0; ++i)
+      if (parts[i] != whole[i]) differs = i;
+    EXPECT_EQ(differs, -1);
+  }
+}
+
 TEST(SourceText, UTF16FilesLongerThanOneReadKeepEveryLine) {
   const QString text = QStringLiteral("x := \u20AC;\r\n").repeated(20000);
   const QByteArray bytes = "\xFF\xFE" + QStringEncoder(QStringConverter::Utf16LE).encode(text);
@@ -101,6 +133,46 @@ TEST(SourceText, AnInvalidByteAfterTheFirstReadMakesTheWholeFileWindows1252) {
   ASSERT_GT(lines.size(), 2);
   EXPECT_EQ(lines[0], u"Ã¤");
   EXPECT_EQ(lines[lines.size() - 1], u"ÿ");
+}
+
+TEST(SourceText, ATextLongerThanTheLineTableCanHoldIsRefused) {
+  const struct {
+    qint64 Units;
+    bool Refused;
+  } sizes[] = {{0, false}, {MaxSourceUnits, false}, {MaxSourceUnits + 1, true}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.Units);
+    bool refused = false;
+    try {
+      CheckSourceSize(c.Units);
+    } catch (const EFatal& e) {
+      refused = e.Index == errOutOfMemory;
+    }
+    EXPECT_EQ(refused, c.Refused);
+  }
+  // Files of one unit too many in each encoding, sparse so that nothing of them is written;
+  // they are refused before their text is read.
+  const struct {
+    QByteArray Start;
+    qint64 Size;
+  } files[] = {
+      {"x", MaxSourceUnits + 1},
+      {"\xEF\xBB\xBF", 3 + MaxSourceUnits + 1},
+      {"\xFF\xFE", 2 + 2 * (MaxSourceUnits + 1)},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : files) {
+    SCOPED_TRACE(c.Start.toHex().toStdString());
+    const QString path = FileWith(dir, QStringLiteral("huge.pas"), c.Start);
+    ASSERT_TRUE(QFile::resize(path, c.Size));
+    try {
+      ReadSourceLines(path);
+      ADD_FAILURE() << "read";
+    } catch (const EFatal& e) {
+      EXPECT_EQ(e.Index, errOutOfMemory);
+    }
+    QFile::remove(path);
+  }
 }
 
 TEST(SourceText, NoFileIsFileNotFound) {
