@@ -23,11 +23,12 @@ static std::deque<tSubInfo> SubInfos;
 static std::vector<uint32_t> FreeSubInfos;
 constexpr uint32_t MaxSubInfos = (1u << 24) - 1;
 
-// Zeroed by the allocator: fresh pages are not written until a record is, which is most of
-// a large parse's memory. Records and rectangles are plain data, so zero bytes are values.
+// Rectangles come zeroed by the allocator, plain data whose zero bytes are values. Record
+// chunks are written only as records are handed out: fresh pages stay untouched until then,
+// and a chunk used by an earlier tree needs no pass of its own to clear it.
 template <typename Chunk>
-static Chunk* ZeroedChunk() {
-  void* chunk = std::calloc(1, sizeof(Chunk));
+static Chunk* NewChunk(bool Zeroed) {
+  void* chunk = Zeroed ? std::calloc(1, sizeof(Chunk)) : std::malloc(sizeof(Chunk));
   if (!chunk) throw std::bad_alloc();
   return static_cast<Chunk*>(chunk);
 }
@@ -50,20 +51,21 @@ static struct ChunkOwner {
 TRect& detail::NewRect(const tBlockInfo* B) {
   const uint32_t c = B->Nr / BlockListChunkSize;
   if (c >= RectChunks.size()) RectChunks.resize(c + 1);
-  if (!RectChunks[c]) RectChunks[c] = ZeroedChunk<tRectChunk>();
+  if (!RectChunks[c]) RectChunks[c] = NewChunk<tRectChunk>(true);
   return (*RectChunks[c])[B->Nr % BlockListChunkSize];
 }
 
-// A chunk entered again was zero-filled by the Clear before this tree, or never written.
+// The record is zero-filled as it is handed out, on a line the caller writes next anyway.
 pBlockInfo NewBlock() {
   if (ChunkIdx == BlockListChunkSize - 1) {
     ++ChunkNr;
-    if (size_t(ChunkNr) >= Chunks.size()) Chunks.push_back(ZeroedChunk<tBlockListChunk>());
+    if (size_t(ChunkNr) >= Chunks.size()) Chunks.push_back(NewChunk<tBlockListChunk>(false));
     ChunkIdx = 0;
   } else {
     ++ChunkIdx;
   }
   pBlockInfo B = &(*Chunks[size_t(ChunkNr)])[size_t(ChunkIdx)];
+  *B = tBlockInfo{};
   B->Nr = uint32_t(ChunkNr) * BlockListChunkSize + uint32_t(ChunkIdx);
   return B;
 }
@@ -89,11 +91,8 @@ void NewTree() {
 }
 
 void Clear() {
-  const uint32_t used = Count();
-  for (uint32_t first = 0; first < used; first += BlockListChunkSize) {
-    tBlockListChunk& chunk = *Chunks[first / BlockListChunkSize];
-    std::fill_n(chunk.begin(), std::min<uint32_t>(used - first, BlockListChunkSize), tBlockInfo{});
-  }
+  ChunkIdx = -1;
+  ChunkNr = 0;
   SubInfos.clear();
   FreeSubInfos.clear();
   FreeRectChunks();

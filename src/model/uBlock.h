@@ -27,6 +27,7 @@ void FreeBlock(pBlockInfo B);
 // To becomes a copy of From's record, view fields and rectangle, under its own number.
 void TakeOverRecord(pBlockInfo To, const tBlockInfo* From);
 void NewTree();
+// Drops every record, view field and rectangle; a new tree follows.
 void Clear();
 
 // Number of records allocated since the last NewTree (0 before the first tree).

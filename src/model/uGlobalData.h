@@ -150,8 +150,8 @@ struct tBlockInfo {
 };
 // Half a million records for a large unit: the store is most of a parse's memory. What only
 // views need (tSubInfo) and the layout's rectangle, which a parse never writes, are kept
-// beside it (SubInfo and Rect in uBlock), and a record takes 64 bytes. Plain data, so
-// chunks can come zeroed from the allocator and be cleared by filling.
+// beside it (SubInfo and Rect in uBlock), and a record takes 64 bytes. Plain data, so a
+// record is cleared by one fill as the store hands it out.
 static_assert(sizeof(tBlockInfo) == 64);
 static_assert(std::is_trivially_copyable_v<tBlockInfo>);
 

@@ -14,14 +14,8 @@ void ParseSourceOrThrow() {
   }
 }
 
-// No parse has run since the program started: the store is still zero-filled.
-static bool FirstParse = true;
-
 void GuardedParse(void (*Body)(), EFatal (*Error)(const std::exception* Cause)) {
-  if (FirstParse)
-    FirstParse = false;
-  else
-    TBlock::Clear();
+  TBlock::Clear();
   TBlock::NewTree();
   try {
     Body();
