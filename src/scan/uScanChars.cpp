@@ -33,25 +33,34 @@ void ScanDetail::OpenRun(tTextArt Art, const tSourcePos& Pos) {
 
 void NextLine() {
   tScanState& S = ScanState;
+  const tSourceLines& lines = SourceDoc.Lines;
+  const int32_t count = LineCount();
   int32_t prev = S.CharPos.ze;
   for (;;) {
     int32_t ze = S.CharPos.ze;
+    QStringView line;
+    int32_t first;  // the first character that is no blank or tab
     do {
       ++ze;
-      if (ze >= LineCount()) {
-        S.CharPos.ze = LineCount();
+      if (ze >= count) {
+        S.CharPos.ze = count;
         S.CurChar = EotMark;
         S.LineData = nullptr;
         S.LineLen = 0;
         return;
       }
-    } while (IsBlankLine(SourceDoc.Lines[ze]));
+      line = lines[ze];
+      first = 0;
+      while (first < line.size() && (line[first] == u' ' || line[first] == u'\t')) ++first;
+    } while (first == line.size() ||
+             (line[first].unicode() < 33 && IsBlankLine(line.sliced(first))));
     S.CharPos.ze = ze;
     if (IsPascalLike(SourceDoc.Lang) && ze > prev + 1 && Builder.CurBlock &&
         Builder.CurBlock->Typ != btIf)
       S.StmPending = true;
     S.InIdent = false;
-    EnterLine(ze);
+    S.LineData = line.constData();
+    S.LineLen = int32_t(line.size());
     S.CharPos.sp = 0;
     S.CurChar = S.LineData[0];
     if (SourceDoc.Lang == lgPascal86 && !S.InComment && S.CurChar == u'$') {
@@ -64,11 +73,9 @@ void NextLine() {
       prev = ze;
       continue;
     }
-    while (S.CurChar == u' ' || S.CurChar == u'\t') {
-      ++S.CharPos.sp;
-      S.CurChar = S.LineData[S.CharPos.sp];  // a line that is not blank has a later character
-    }
-    SourceDoc.LineInfo[size_t(ze)].NonBlank1 = S.CharPos.sp;
+    S.CharPos.sp = first;
+    S.CurChar = line[first];
+    SourceDoc.LineInfo[size_t(ze)].NonBlank1 = first;
     return;
   }
 }

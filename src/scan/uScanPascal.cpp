@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 bool SubInterface = true;
 
@@ -298,6 +299,41 @@ bool AnonymousMethod() {
   return true;
 }
 
+// The words StatementKeyword and DeclarationKeyword try, in the order of their switches. A
+// word whose first letter and length match none of them is a name, which most words are:
+// the filter spares them the trip through the keyword chains.
+constexpr std::string_view StatementWords =
+    "asm begin case do else except end for finally finalization function if of on procedure "
+    "repeat then try until with while";
+constexpr std::string_view DeclarationWords =
+    "asm begin const constructor class dispinterface destructor end external function "
+    "finalization forward implementation initialization interface library object operator "
+    "objcclass objcprotocol objccategory program procedure record reference type unit uses var";
+
+// Per first letter, a bit for each length that one of the blank-separated Words has.
+using tKeywordLengths = std::array<uint32_t, 26>;
+constexpr tKeywordLengths KeywordLengths(std::string_view Words) {
+  tKeywordLengths t{};
+  while (!Words.empty()) {
+    const size_t n = std::min(Words.find(' '), Words.size());
+    t[size_t(Words[0] - 'a')] |= uint32_t(1) << n;
+    Words.remove_prefix(std::min(n + 1, Words.size()));
+  }
+  return t;
+}
+constexpr tKeywordLengths StatementLengths = KeywordLengths(StatementWords);
+constexpr tKeywordLengths DeclarationLengths = KeywordLengths(DeclarationWords);
+
+const tKeywordLengths& ModeKeywordLengths() {
+  return PascalState.InBody ? StatementLengths : DeclarationLengths;
+}
+
+// The word of Len characters whose lower-case first letter is c may be one of the keywords
+// with Lengths.
+bool MayBeKeyword(const tKeywordLengths& Lengths, char16_t c, int32_t Len) {
+  return Len < 32 && (Lengths[size_t(c - u'a')] >> Len & 1);
+}
+
 // statement-word -> "asm" | "begin" | "case" | "do" | "else" | "except" | "end" | "for"
 //                 | "finally" | "finalization" | "function" | "if" | "of" | "on" | "procedure"
 //                 | "repeat" | "then" | "try" | "until" | "with" | "while"
@@ -576,12 +612,29 @@ void PassWord() {
   S.InIdent = false;
 }
 
+// The start of a waiting statement at the first token of code that follows it, at column
+// sp of the current line; Builder.ScanPos still ends the token before.
+void StartPendingStatement(int32_t sp) {
+  ScanState.StmPending = false;
+  FoundTyp(btDummy, ScanState.CharPos.ze, sp);
+}
+
 void Word() {
+  const int32_t len = WordLength();
+  if (!ScanState.HoldNext &&
+      !MayBeKeyword(ModeKeywordLengths(), LowerChar(ScanState.CurChar), len)) {
+    // a name: the word tail and PassWord without a keyword rule between them
+    MarkCode();
+    if (ScanState.StmPending) StartPendingStatement(ScanState.CharPos.sp);
+    PascalState.WordLen = len;
+    PassWord();
+    return;
+  }
   PascalState.SavedLast = Builder.LastBlock;
   PascalState.SavedPending = ScanState.StmPending;
   PascalState.SavedCol = ScanState.CharPos.sp;
   PascalState.WordStart = ScanPosition();
-  PascalState.WordLen = WordLength();
+  PascalState.WordLen = len;
   const char16_t c = LowerChar(ScanState.CurChar);
   const bool matched = PascalState.InBody ? StatementKeyword(c) : DeclarationKeyword(c);
   if (!matched) ScanState.InIdent = true;
@@ -915,6 +968,82 @@ void IdentifierRest() {
   Builder.ScanPos = {ScanState.CharPos.ze, ScanState.CharPos.sp - 1};
 }
 
+// The characters that are a token of code alone wherever they stand: CharToken marks them
+// and starts a waiting statement, nothing more. "(", "/" and ":" are such characters
+// unless they open a comment or end a case label.
+constexpr std::array<bool, 128> MakePlainChars() {
+  std::array<bool, 128> t{};
+  for (int c = 33; c < 127; ++c) t[size_t(c)] = !(ScanDetail::AsciiClasses[size_t(c)] & ccIdent);
+  for (const char c : std::string_view("$%\"&'(/:;@{")) t[size_t(c)] = false;
+  return t;
+}
+constexpr std::array<bool, 128> PlainChars = MakePlainChars();
+
+// Reads blanks, plain characters, names and decimal numbers inside the current line in one
+// walk, with the effects the loop would have token by token: only the first token of code
+// marks the line and the run and starts a waiting statement, ScanPos ends on the last, and
+// StmFound is set by every token after that start. Returns false when it read nothing. A
+// token that reaches the line's last character is left to the loop, whose step from it
+// enters the next line.
+bool CodeRun() {
+  tScanState& S = ScanState;
+  if (S.HoldNext) return false;
+  const QChar* const line = S.LineData;
+  const int32_t len = S.LineLen, ze = S.CharPos.ze;
+  const tKeywordLengths& keywords = ModeKeywordLengths();  // no rule runs in the walk
+  int32_t sp = S.CharPos.sp;
+  tSourcePos end = Builder.ScanPos;
+  bool any = false, marked = false, stmFound = Builder.StmFound;
+  while (sp < len - 1) {
+    const char16_t c = line[sp].unicode();
+    if (c == u' ' || c == u'\t') {
+      ++sp;
+      any = stmFound = true;
+      continue;
+    }
+    int32_t next;          // the column after the token
+    int32_t startAt = sp;  // where the scan stands when the token starts a statement
+    if (c >= 128) break;
+    if (ScanDetail::AsciiClasses[c] & ccLetter) {
+      next = sp + 1;
+      while (next < len && IsIdentChar(line[next])) ++next;
+      if (next == len || MayBeKeyword(keywords, char16_t(c | 0x20), next - sp)) break;
+    } else if (ScanDetail::AsciiClasses[c] & ccDigit) {
+      next = NumberEnd(sp) + 1;
+      if (next == len) break;
+      startAt = next - 1;
+    } else if (PlainChars[c] || (c == u'(' && line[sp + 1] != u'*') ||
+               (c == u'/' && line[sp + 1] != u'/') ||
+               (c == u':' && (!PascalState.InBody || Builder.LastBlock->Typ != btCaseSel))) {
+      next = sp + 1;
+    } else {
+      break;
+    }
+    any = stmFound = true;
+    if (!marked) {
+      marked = true;
+      Builder.StmFound = true;
+      SetContent(ze, ContentStatement);
+      SetArt(artStatement, {ze, sp});
+      if (S.StmPending) {
+        S.CharPos.sp = startAt;
+        S.CurChar = line[startAt];
+        Builder.ScanPos = end;
+        StartPendingStatement(sp);
+        stmFound = Builder.StmFound;
+      }
+    }
+    end = {ze, next - 1};
+    sp = next;
+  }
+  if (!any) return false;
+  S.CharPos.sp = sp;
+  S.CurChar = line[sp];
+  Builder.ScanPos = end;
+  Builder.StmFound = stmFound;
+  return true;
+}
+
 void MainLoop() {
   while (!AtEot() && !PascalState.Stopped) {
     if (ScanState.InIdent) {
@@ -923,6 +1052,7 @@ void MainLoop() {
       ScanState.InIdent = false;
       continue;
     }
+    if (CodeRun()) continue;
     PascalState.StmFollows = false;
     Builder.StmFound = true;
     if (IsAsciiLetter(ScanState.CurChar))
