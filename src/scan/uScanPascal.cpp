@@ -275,11 +275,6 @@ void EndOfStatementBlock() {
   }
 }
 
-template <size_t N>
-bool Kw(const char (&k)[N]) {
-  return MatchKeyword(k, int32_t(N - 1), PascalState.WordLen);
-}
-
 // The keyword's kind, after which a statement may begin: a matched keyword's action.
 bool StatementsFollow(tBlockTyp Typ) {
   Found(Typ);
@@ -334,6 +329,34 @@ bool MayBeKeyword(const tKeywordLengths& Lengths, char16_t c, int32_t Len) {
   return Len < 32 && (Lengths[size_t(c - u'a')] >> Len & 1);
 }
 
+constexpr bool IsListed(std::string_view Words, std::string_view W) {
+  while (!Words.empty()) {
+    const size_t n = std::min(Words.find(' '), Words.size());
+    if (Words.substr(0, n) == W) return true;
+    Words.remove_prefix(std::min(n + 1, Words.size()));
+  }
+  return false;
+}
+
+// A keyword that a mode's switch tries, checked while compiling against that mode's list:
+// a word missing there would be turned away by the filter before its rule is reached.
+template <const std::string_view& Words>
+struct tModeKeyword {
+  template <size_t N>
+  consteval tModeKeyword(const char (&k)[N]) : Text(k), Len(int32_t(N - 1)) {
+    if (!IsListed(Words, std::string_view(k, N - 1))) throw "a keyword missing from its list";
+  }
+  const char* Text;
+  int32_t Len;
+};
+
+bool StmKw(tModeKeyword<StatementWords> K) {
+  return MatchKeyword(K.Text, K.Len, PascalState.WordLen);
+}
+bool DeclKw(tModeKeyword<DeclarationWords> K) {
+  return MatchKeyword(K.Text, K.Len, PascalState.WordLen);
+}
+
 // statement-word -> "asm" | "begin" | "case" | "do" | "else" | "except" | "end" | "for"
 //                 | "finally" | "finalization" | "function" | "if" | "of" | "on" | "procedure"
 //                 | "repeat" | "then" | "try" | "until" | "with" | "while"
@@ -342,77 +365,77 @@ bool MayBeKeyword(const tKeywordLengths& Lengths, char16_t c, int32_t Len) {
 bool StatementKeyword(char16_t c) {
   switch (c) {
     case 'a':
-      return Kw("asm") && StatementsFollow(btAsm);
+      return StmKw("asm") && StatementsFollow(btAsm);
     case 'b':
-      return Kw("begin") && StatementsFollow(btBegin);
+      return StmKw("begin") && StatementsFollow(btBegin);
     case 'c':
-      if (Kw("case")) {
+      if (StmKw("case")) {
         if (PascalState.ClassNesting == 0) Found(btCase);
         return true;
       }
       return false;
     case 'd':
-      if (Kw("do")) {
+      if (StmKw("do")) {
         PascalState.StmFollows = true;
         return true;
       }
       return false;
     case 'e':
-      if (Kw("else")) return StatementsFollow(btElse);
-      if (Kw("except")) return StatementsFollow(btExcept);
-      if (Kw("end")) {
+      if (StmKw("else")) return StatementsFollow(btElse);
+      if (StmKw("except")) return StatementsFollow(btExcept);
+      if (StmKw("end")) {
         EndOfStatementBlock();
         return true;
       }
       return false;
     case 'f':
-      if (Kw("for")) {
+      if (StmKw("for")) {
         Found(btFor);
         return true;
       }
-      if (Kw("finally")) return StatementsFollow(btFinally);
-      if (Kw("finalization")) return StatementPartFollows(btFinal);
-      return Kw("function") && AnonymousMethod();
+      if (StmKw("finally")) return StatementsFollow(btFinally);
+      if (StmKw("finalization")) return StatementPartFollows(btFinal);
+      return StmKw("function") && AnonymousMethod();
     case 'i':
-      if (Kw("if")) {
+      if (StmKw("if")) {
         Found(btIf);
         return true;
       }
       return false;
     case 'o':
-      if (Kw("of")) {
+      if (StmKw("of")) {
         PascalState.StmFollows = true;
         return true;
       }
-      if (Kw("on")) {
+      if (StmKw("on")) {
         Found(btOn);
         return true;
       }
       return false;
     case 'p':
-      return Kw("procedure") && AnonymousMethod();
+      return StmKw("procedure") && AnonymousMethod();
     case 'r':
-      if (Kw("repeat")) {
+      if (StmKw("repeat")) {
         FoundWith(btRepeat, flCompound);
         PascalState.StmFollows = true;
         return true;
       }
       return false;
     case 't':
-      if (Kw("then")) return StatementsFollow(btThen);
-      return Kw("try") && StatementsFollow(btTry);
+      if (StmKw("then")) return StatementsFollow(btThen);
+      return StmKw("try") && StatementsFollow(btTry);
     case 'u':
-      if (Kw("until")) {
+      if (StmKw("until")) {
         Found(btUntil);
         return true;
       }
       return false;
     case 'w':
-      if (Kw("with")) {
+      if (StmKw("with")) {
         Found(btWith);
         return true;
       }
-      if (Kw("while")) {
+      if (StmKw("while")) {
         Found(btWhile);
         return true;
       }
@@ -424,12 +447,12 @@ bool StatementKeyword(char16_t c) {
 
 // "object", "operator" and the Objective-Pascal type words.
 bool ObjectWord() {
-  if (Kw("object")) {
+  if (DeclKw("object")) {
     if (PrevChar().toLower() != u'f') OpenTypeBody();
     PascalState.SavedLast = None;
     return true;
   }
-  if (Kw("operator")) {
+  if (DeclKw("operator")) {
     // As procedure headings: in the interface part a declaration, not a block.
     if (PascalState.ImplPart && PascalState.ClassNesting == 0)
       HeadingRule();
@@ -470,68 +493,68 @@ void InterfaceWord(tBlockTyp Kind) {
 bool DeclarationKeyword(char16_t c) {
   switch (c) {
     case 'a':
-      return Kw("asm") && StatementsFollow(btAsm);
+      return DeclKw("asm") && StatementsFollow(btAsm);
     case 'b':
-      return Kw("begin") && StatementPartFollows(btBegin);
+      return DeclKw("begin") && StatementPartFollows(btBegin);
     case 'c':
-      if (Kw("const")) return true;
-      if (Kw("constructor")) {
+      if (DeclKw("const")) return true;
+      if (DeclKw("constructor")) {
         if (PascalState.ClassNesting == 0 && PrevChar() != u',') HeadingRule();
         return true;
       }
-      if (Kw("class")) {
+      if (DeclKw("class")) {
         ClassRule();
         return true;
       }
       return false;
     case 'd':
-      if (Kw("dispinterface")) {
+      if (DeclKw("dispinterface")) {
         InterfaceWord(btDummy);
         return true;
       }
-      if (Kw("destructor")) {
+      if (DeclKw("destructor")) {
         if (PascalState.ClassNesting == 0) HeadingRule();
         return true;
       }
       return false;
     case 'e':
-      if (Kw("end")) {
+      if (DeclKw("end")) {
         if (PascalState.ClassNesting > 0)
           --PascalState.ClassNesting;
         else
           Found(btEnd);
         return true;
       }
-      if (Kw("external")) {
+      if (DeclKw("external")) {
         if (Builder.CurBlock->Typ == btProc && ExternalIsDirective()) DeclOnly();
         return true;
       }
       return false;
     case 'f':
-      if (Kw("function")) {
+      if (DeclKw("function")) {
         ProcedureRule();
         return true;
       }
-      if (Kw("finalization")) return StatementsFollow(btFinal);
-      if (Kw("forward")) {
+      if (DeclKw("finalization")) return StatementsFollow(btFinal);
+      if (DeclKw("forward")) {
         if (Builder.CurBlock->Typ == btProc && PrevChar() == u';' && CharAfter() == u';')
           DeclOnly();
         return true;
       }
       return false;
     case 'i':
-      if (Kw("implementation")) {
+      if (DeclKw("implementation")) {
         ImplementationPart();
         return true;
       }
-      if (Kw("initialization")) return StatementPartFollows(btInitial);
-      if (Kw("interface")) {
+      if (DeclKw("initialization")) return StatementPartFollows(btInitial);
+      if (DeclKw("interface")) {
         InterfaceWord(SubInterface ? btSubViewFix : btDummy);
         return true;
       }
       return false;
     case 'l':
-      if (Kw("library")) {
+      if (DeclKw("library")) {
         Found(btUnit);
         PascalState.ImplPart = true;
         return true;
@@ -540,18 +563,18 @@ bool DeclarationKeyword(char16_t c) {
     case 'o':
       return ObjectWord();
     case 'p':
-      if (Kw("program")) {
+      if (DeclKw("program")) {
         Found(btUnit);
         PascalState.ImplPart = true;
         return true;
       }
-      if (Kw("procedure")) {
+      if (DeclKw("procedure")) {
         ProcedureRule();
         return true;
       }
       return false;
     case 'r':
-      if (Kw("record")) {
+      if (DeclKw("record")) {
         OpenTypeBody();
         return true;
       }
@@ -559,24 +582,24 @@ bool DeclarationKeyword(char16_t c) {
       if (!KeywordMatches("reference", 9, PascalState.WordLen) ||
           !NextWordIs(ScanState.CharPos.sp + 9, QLatin1StringView("to")))
         return false;
-      Kw("reference");
+      DeclKw("reference");
       if (PascalState.ImplPart) ReferenceRule();
       return true;
     case 't':
-      if (!Kw("type")) return false;
+      if (!DeclKw("type")) return false;
       // "= type helper for T" has a body, as record and class helpers have.
       if (PrevChar() == u'=' && NextWordIs(ScanState.CharPos.sp + 1, QLatin1StringView("helper")))
         OpenTypeBody();
       return true;
     case 'u':
-      if (Kw("unit")) {
+      if (DeclKw("unit")) {
         Found(btUnit);
         PascalState.ImplPart = false;
         return true;
       }
-      return Kw("uses");
+      return DeclKw("uses");
     case 'v':
-      return Kw("var");
+      return DeclKw("var");
     default:
       return false;
   }
