@@ -164,15 +164,17 @@ inline void MarkCode() {
 int32_t FindProcLine(const QString& Name);
 bool IsProcHeader(const QString& Line, qsizetype Limit);
 
+// The column after the identifier characters of Line from column From on, at most Len.
+inline int32_t IdentifierEnd(const QChar* Line, int32_t From, int32_t Len) {
+  while (From < Len && IsIdentChar(Line[From])) ++From;
+  return From;
+}
+
 // The length of the identifier that starts at the current character, 0 where none does:
 // its identifier characters up to the first other one or the line's end.
 inline int32_t WordLength() {
   const tScanState& S = ScanState;
-  const QChar* const line = S.LineData;
-  const int32_t from = S.CharPos.sp, len = S.LineLen;
-  int32_t i = from;
-  while (i < len && IsIdentChar(line[i])) ++i;
-  return i - from;
+  return IdentifierEnd(S.LineData, S.CharPos.sp, S.LineLen) - S.CharPos.sp;
 }
 
 namespace ScanDetail {

@@ -495,8 +495,7 @@ inline int32_t PlainTokenEnd(const QChar* Line, int32_t At, int32_t Last, int32_
     case psChar:
       return At;
     case psWord: {
-      int32_t end = At + 1;
-      while (end <= Last && IsIdentChar(Line[end])) ++end;
+      const int32_t end = IdentifierEnd(Line, At + 1, Last + 1);
       return FindKeyword(Line + At, end - At) ? -1 : end - 1;
     }
     case psOpen:

@@ -304,15 +304,25 @@ constexpr std::string_view DeclarationWords =
     "finalization forward implementation initialization interface library object operator "
     "objcclass objcprotocol objccategory program procedure record reference type unit uses var";
 
+// Calls Visit for each of the blank-separated Words until it returns true; true then.
+template <typename Visit>
+constexpr bool AnyWord(std::string_view Words, Visit&& visit) {
+  while (!Words.empty()) {
+    const size_t n = std::min(Words.find(' '), Words.size());
+    if (visit(Words.substr(0, n))) return true;
+    Words.remove_prefix(std::min(n + 1, Words.size()));
+  }
+  return false;
+}
+
 // Per first letter, a bit for each length that one of the blank-separated Words has.
 using tKeywordLengths = std::array<uint32_t, 26>;
 constexpr tKeywordLengths KeywordLengths(std::string_view Words) {
   tKeywordLengths t{};
-  while (!Words.empty()) {
-    const size_t n = std::min(Words.find(' '), Words.size());
-    t[size_t(Words[0] - 'a')] |= uint32_t(1) << n;
-    Words.remove_prefix(std::min(n + 1, Words.size()));
-  }
+  AnyWord(Words, [&t](std::string_view W) {
+    t[size_t(W[0] - 'a')] |= uint32_t(1) << W.size();
+    return false;
+  });
   return t;
 }
 constexpr tKeywordLengths StatementLengths = KeywordLengths(StatementWords);
@@ -329,12 +339,7 @@ bool MayBeKeyword(const tKeywordLengths& Lengths, char16_t c, int32_t Len) {
 }
 
 constexpr bool IsListed(std::string_view Words, std::string_view W) {
-  while (!Words.empty()) {
-    const size_t n = std::min(Words.find(' '), Words.size());
-    if (Words.substr(0, n) == W) return true;
-    Words.remove_prefix(std::min(n + 1, Words.size()));
-  }
-  return false;
+  return AnyWord(Words, [W](std::string_view Listed) { return Listed == W; });
 }
 
 // A keyword that a mode's switch tries, checked while compiling against that mode's list:
@@ -604,6 +609,13 @@ bool DeclarationKeyword(char16_t c) {
   }
 }
 
+// The start of a waiting statement at the first token of code that follows it, at column
+// sp of the current line; Builder.ScanPos still ends the token before.
+void StartPendingStatement(int32_t sp) {
+  ScanState.StmPending = false;
+  FoundTyp(btDummy, ScanState.CharPos.ze, sp);
+}
+
 void WordTail() {
   if (ScanState.InIdent) MarkCode();
   const int32_t col = ScanState.CharPos.sp;
@@ -615,8 +627,7 @@ void WordTail() {
   if (PascalState.StmFollows) {
     ScanState.StmPending = true;
   } else if (ScanState.StmPending) {
-    FoundTyp(btDummy, ScanState.CharPos.ze, ScanState.CharPos.sp);
-    ScanState.StmPending = false;
+    StartPendingStatement(ScanState.CharPos.sp);
   }
   if (restore) ScanState.CharPos.sp = col;
   Builder.ScanPos = ScanPosition();
@@ -632,13 +643,6 @@ void PassWord() {
   S.CharPos.sp = end;
   S.CurChar = end < S.LineLen ? S.LineData[end] : QChar(EolBlank);
   S.InIdent = false;
-}
-
-// The start of a waiting statement at the first token of code that follows it, at column
-// sp of the current line; Builder.ScanPos still ends the token before.
-void StartPendingStatement(int32_t sp) {
-  ScanState.StmPending = false;
-  FoundTyp(btDummy, ScanState.CharPos.ze, sp);
 }
 
 void Word() {
@@ -862,10 +866,7 @@ void SkipQuoted(char16_t Quote) {
 void IdentifierStart() {
   ScanState.InIdent = true;
   SetArt(artStatement, ScanState.CharPos);
-  if (ScanState.StmPending) {
-    FoundTyp(btDummy, ScanState.CharPos.ze, ScanState.CharPos.sp);
-    ScanState.StmPending = false;
-  }
+  if (ScanState.StmPending) StartPendingStatement(ScanState.CharPos.sp);
   Builder.ScanPos = ScanPosition();
   NextChar();
 }
@@ -1027,8 +1028,7 @@ bool CodeRun() {
     int32_t startAt = sp;  // where the scan stands when the token starts a statement
     if (c >= 128) break;
     if (ScanDetail::AsciiClasses[c] & ccLetter) {
-      next = sp + 1;
-      while (next < len && IsIdentChar(line[next])) ++next;
+      next = IdentifierEnd(line, sp + 1, len);
       if (next == len || MayBeKeyword(keywords, char16_t(c | 0x20), next - sp)) break;
     } else if (ScanDetail::AsciiClasses[c] & ccDigit) {
       next = NumberEnd(sp) + 1;
