@@ -26,7 +26,7 @@ bool FuzzParse(const uint8_t* Data, size_t Size, tLanguage Lang) {
   if ((options & 12) == 4 && !SourceDoc.Lines.isEmpty())
     SourceDoc.Proc = QString::number(options >> 4);
   else if ((options & 12) == 8 && !SourceDoc.Lines.isEmpty())
-    SourceDoc.Proc = SourceDoc.Lines[0].toString().section(u' ', 0, 0).left(20);
+    SourceDoc.Proc = SourceDoc.Lines.String(0).section(u' ', 0, 0).left(20);
   try {
     ParseSourceOrThrow();
   } catch (const EFatal&) {

@@ -171,8 +171,8 @@ bool LoadSubViewFile(const QString& SourceFolder) {
   const tSourceLines lines = SplitSourceLines(file.readAll());
   for (qsizetype i = 0; i + 2 < lines.size(); i += 3) {
     uint32_t a = 0, b = 0;
-    if (!ReadNumber(lines[i], a) || !ReadNumber(lines[i + 1], b)) break;
-    RestoreSubView(a, b, lines[i + 2].toString());
+    if (!ReadNumber(lines.String(i), a) || !ReadNumber(lines.String(i + 1), b)) break;
+    RestoreSubView(a, b, lines.String(i + 2));
   }
   return saveLocal;
 }

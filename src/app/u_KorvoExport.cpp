@@ -39,13 +39,13 @@ void TfrmKorvo::mItmFileSaveAllClick() {
 }
 
 // Columns From..To (both included) of line Line; what lies outside the line is left out.
-static QStringView LinePiece(int32_t Line, int32_t From, int32_t To) {
+static QString LinePiece(int32_t Line, int32_t From, int32_t To) {
   const tSourceLines& lines = SourceDoc.Lines;
   if (Line < 0 || Line >= lines.size()) return {};
-  const QStringView text = lines[Line];
   From = std::max(From, 0);
-  To = std::min<int32_t>(To, int32_t(text.size()) - 1);
-  return From <= To ? text.mid(From, To - From + 1) : QStringView();
+  tLineBuffer buffer;
+  return From <= To ? lines.Piece(Line, From, qsizetype(To) - From + 1, buffer).toString()
+                    : QString();
 }
 
 // Where a following line of a block starts: at the block's own column, or further left at
@@ -61,8 +61,8 @@ QString TfrmKorvo::GetBlockText() const {
   const pBlockInfo X = ViewState.Cursor.pStart;
   if (IsSubViewTyp(X->Typ)) return SubInfo(X).Header;
   const int32_t zs = X->TxtStart.ze, ss = X->TxtStart.sp, ze = X->TxtEnde.ze, se = X->TxtEnde.sp;
-  if (X->TxtZeilen == 1) return LinePiece(zs, ss, se).toString();
-  QString text = LinePiece(zs, ss, MaxInt).toString();
+  if (X->TxtZeilen == 1) return LinePiece(zs, ss, se);
+  QString text = LinePiece(zs, ss, MaxInt);
   const int32_t middleEnd =
       int32_t(std::min<int64_t>(int64_t(zs) + X->TxtZeilen - 2, SourceDoc.Lines.size()));
   for (int32_t line = zs + 1; line <= middleEnd; ++line) {

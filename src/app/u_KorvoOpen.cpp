@@ -65,7 +65,7 @@ void TfrmKorvo::SourceParsed() {
     if (!SourceDoc.Proc.isEmpty())
       SourceDoc.Caption += QStringLiteral(" > ") + SourceDoc.Proc;
     else if (start > 0 && start < SourceDoc.Lines.size())
-      SourceDoc.Caption += QStringLiteral(" > ") + TrimmedLeft(SourceDoc.Lines[start]);
+      SourceDoc.Caption += QStringLiteral(" > ") + TrimmedLeft(SourceDoc.Lines.String(start));
     setWindowTitle(SourceDoc.Caption);
   }
   TViewer::Reset();

@@ -146,7 +146,8 @@ struct tNeedle {
 static int32_t MatchIn(int32_t Line, const tNeedle& Needle, int32_t From) {
   const tSourceLines& lines = SourceDoc.Lines;
   if (Line < 0 || Line >= lines.size()) return -1;
-  const QStringView text = lines[Line];
+  tLineBuffer buffer;
+  const QStringView text = lines.Line(Line, buffer);
   const char16_t* s = text.utf16();
   const char16_t* lower = QStringView(Needle.Lower).utf16();
   const qsizetype n = text.size(), m = Needle.Lower.size();

@@ -45,7 +45,8 @@ void StartBuilder(pBlockInfo Root) {
 // The word or the one character of the source at P, as a reason quotes what it found.
 static QString TokenAt(const tSourcePos& P) {
   if (P.ze < 0 || P.ze >= SourceDoc.Lines.size()) return QString();
-  const QStringView line = SourceDoc.Lines[P.ze];
+  tLineBuffer buffer;
+  const QStringView line = SourceDoc.Lines.Line(P.ze, buffer);
   if (P.sp < 0 || P.sp >= line.size()) return QString();
   qsizetype end = P.sp;
   while (end < line.size() && (line[end].isLetterOrNumber() || line[end] == u'_')) ++end;

@@ -1,15 +1,23 @@
-// uSourceLines: the lines of a source as one block of UTF-16 text and a table of where each
-// line ends, so that a large source costs its characters and four bytes a line.
+// uSourceLines: the lines of a source as one block of text and a table of where each line
+// ends, so that a large source costs its characters and four bytes a line.
+//
+// The text is kept in one byte a character where every character is below U+0100 (ASCII
+// and Latin-1 sources, nearly all), else in UTF-16. Either way a line is read as UTF-16
+// and a column is one UTF-16 unit, so no column depends on the form.
 //
 // The text never changes once built and copies share it: the display list keeps the lines it
-// draws without copying them, and a line slice stays valid as long as any copy lives. Slices
-// that must outlive the source (a header, a search text) are copied into a QString.
+// draws without copying them. A line is read into a view through a tLineBuffer that holds
+// the widened characters of a one-byte text; the view is valid while the buffer is neither
+// reused nor gone and a copy of the lines lives. Slices that must outlive the source (a
+// header, a search text) are copied into a QString.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,44 +25,77 @@
 // The most UTF-16 units a source may have: its line ends are 32-bit offsets.
 constexpr qint64 MaxSourceUnits = UINT32_MAX;
 
+// Where a line of a one-byte text is widened. Lines of up to a few hundred characters, the
+// common case, need no allocation; what is not written is never cleared.
+class tLineBuffer {
+ public:
+  tLineBuffer() = default;
+  tLineBuffer(const tLineBuffer&) = delete;
+  tLineBuffer& operator=(const tLineBuffer&) = delete;
+  // Room for Count characters; what was there before is gone.
+  char16_t* Room(qsizetype Count) {
+    if (Count <= InlineSize) return inline_;
+    if (Count > heapSize_) heap_.reset(new char16_t[size_t(Count)]), heapSize_ = Count;
+    return heap_.get();
+  }
+
+ private:
+  static constexpr qsizetype InlineSize = 256;
+  char16_t inline_[InlineSize];
+  std::unique_ptr<char16_t[]> heap_;
+  qsizetype heapSize_ = 0;
+};
+
 class tSourceLines {
  public:
   tSourceLines() = default;
   explicit tSourceLines(const QStringList& Lines);
   // Text holds the lines back to back without their breaks; line i spans Text from
-  // Ends[i - 1] (0 for the first) up to Ends[i].
+  // Ends[i - 1] (0 for the first) up to Ends[i]. A text with no unit above U+00FF is kept
+  // in one byte a character.
   tSourceLines(QString Text, std::vector<uint32_t> Ends);
+  // The same for a text given in Latin-1, one byte a character.
+  tSourceLines(QByteArray Latin1Text, std::vector<uint32_t> Ends);
 
   qsizetype size() const { return data_ ? qsizetype(data_->Ends.size()) : 0; }
   bool isEmpty() const { return size() == 0; }
-  // Line i without its break.
-  QStringView operator[](qsizetype i) const {
-    const qsizetype begin = i > 0 ? qsizetype(data_->Ends[size_t(i) - 1]) : 0;
-    return QStringView(data_->Text).sliced(begin, qsizetype(data_->Ends[size_t(i)]) - begin);
+  // Line i without its break; Buffer holds its characters where the text is kept in bytes.
+  QStringView Line(qsizetype i, tLineBuffer& Buffer) const {
+    const qsizetype begin = Begin(i), length = qsizetype(data_->Ends[size_t(i)]) - begin;
+    if (!data_->Latin1) return QStringView(data_->Wide).sliced(begin, length);
+    return Widen(begin, length, Buffer);
   }
+  // Columns [From, From + Length) of line i, as far as the line has them: only they are
+  // widened, so reading a word of a long line costs the word.
+  QStringView Piece(qsizetype i, qsizetype From, qsizetype Length, tLineBuffer& Buffer) const {
+    const qsizetype size = LineSize(i);
+    From = std::clamp<qsizetype>(From, 0, size);
+    Length = std::clamp<qsizetype>(Length, 0, size - From);
+    if (!data_->Latin1) return QStringView(data_->Wide).sliced(Begin(i) + From, Length);
+    return Widen(Begin(i) + From, Length, Buffer);
+  }
+  // The character at Column of line i, which has it.
+  QChar At(qsizetype i, qsizetype Column) const {
+    const qsizetype k = Begin(i) + Column;
+    return data_->Latin1 ? QChar(uchar(data_->Narrow[k])) : data_->Wide[k];
+  }
+  // Line i, copied.
+  QString String(qsizetype i) const;
+  qsizetype LineSize(qsizetype i) const { return qsizetype(data_->Ends[size_t(i)]) - Begin(i); }
+  // The line holds nothing but characters up to the blank: blanks, tabs, control characters.
+  bool IsBlankLine(qsizetype i) const;
+  // The text is kept in one byte a character.
+  bool IsLatin1() const { return data_ && data_->Latin1; }
   QStringList toStringList() const;
 
-  class const_iterator {
-   public:
-    QStringView operator*() const { return (*lines_)[index_]; }
-    const_iterator& operator++() {
-      ++index_;
-      return *this;
-    }
-    friend bool operator==(const const_iterator&, const const_iterator&) = default;
-
-   private:
-    friend class tSourceLines;
-    const_iterator(const tSourceLines* Lines, qsizetype Index) : lines_(Lines), index_(Index) {}
-    const tSourceLines* lines_;
-    qsizetype index_;
-  };
-  const_iterator begin() const { return {this, 0}; }
-  const_iterator end() const { return {this, size()}; }
-
  private:
+  qsizetype Begin(qsizetype i) const { return i > 0 ? qsizetype(data_->Ends[size_t(i) - 1]) : 0; }
+  QStringView Widen(qsizetype Begin, qsizetype Length, tLineBuffer& Buffer) const;
+
   struct tData {
-    QString Text;
+    bool Latin1 = false;
+    QByteArray Narrow;  // the text where Latin1
+    QString Wide;       // else
     std::vector<uint32_t> Ends;
   };
   std::shared_ptr<const tData> data_;

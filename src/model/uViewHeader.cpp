@@ -4,13 +4,17 @@
 
 static constexpr qsizetype MaxGatheredHead = 4096;
 
-static QStringView LineAt(int32_t ze) {
-  return ze >= 0 && ze < SourceDoc.Lines.size() ? SourceDoc.Lines[ze] : QStringView();
+// Line ze from column sp on; nothing for a line the source does not have.
+static QStringView LineFrom(int32_t ze, int32_t sp, tLineBuffer& Buffer) {
+  const tSourceLines& lines = SourceDoc.Lines;
+  return ze >= 0 && ze < lines.size() ? lines.Piece(ze, sp, lines.LineSize(ze), Buffer)
+                                      : QStringView();
 }
 
 void SetViewHeader(pBlockInfo V) {
   pBlockInfo F = V->Sub;
-  QString S = LineAt(V->TxtStart.ze).mid(V->TxtStart.sp).toString();
+  tLineBuffer buffer;
+  QString S = LineFrom(V->TxtStart.ze, V->TxtStart.sp, buffer).toString();
   if (F && F->Typ == btProc) {
     // Gather following lines until the head's ")" or ";" shows. Without one (at the end of
     // the text, or in text that is no heading) the header is what was gathered; the bound
@@ -25,7 +29,7 @@ void SetViewHeader(pBlockInfo V) {
     cut = findCut(0);
     while (cut < 0 && S.size() < MaxGatheredHead && ++ze < SourceDoc.Lines.size()) {
       const qsizetype from = S.size();
-      S += SourceDoc.Lines[ze];
+      S += SourceDoc.Lines.Line(ze, buffer);
       cut = findCut(from);
     }
     if (cut >= 0) S.truncate(cut + 1);

@@ -105,9 +105,11 @@ int ReplayBand(const TOffBitmap& Bitmap, const TQtTextMetrics& Metrics, QPainter
       case tOpKind::Line:
         band.Line(Op.Box.Left, Op.Box.Top, Op.Box.Right, Op.Box.Bottom, color);
         break;
-      case tOpKind::Text:
-        band.Text(Op, Bitmap.OpText(Op));
+      case tOpKind::Text: {
+        tLineBuffer buffer;
+        band.Text(Op, Bitmap.OpText(Op, buffer));
         break;
+      }
     }
   });
   Painter.restore();

@@ -118,7 +118,9 @@ void SkipTypeBody() {
       const int32_t ze = ScanState.CharPos.ze, from = ScanState.CharPos.sp;
       SkipIdent();
       const qsizetype length = ScanState.CharPos.sp - from + 1;
-      const QStringView word = QStringView(SourceDoc.Lines[ze]).mid(from, length);
+      // The word stays read while the scan moves on, maybe to the next line.
+      tLineBuffer buffer;
+      const QStringView word = SourceDoc.Lines.Piece(ze, from, length, buffer);
       NextChar();
       NextCharWhile(IsBlank);
       if (IsAttributeWord(word) && ScanState.CurChar == u'(') SkipBalanced(u'(', u')');
@@ -137,14 +139,15 @@ void SkipTypeBody() {
 // namespace's reader reports the missing body.
 bool BraceBeforeSemicolon() {
   if (ScanState.CharPos < CState.LookAheadEnd) return CState.LookAheadBrace;
-  const int32_t lines = int32_t(SourceDoc.Lines.size());
+  const tSourceLines& text = SourceDoc.Lines;
+  const int32_t lines = int32_t(text.size());
   bool inComment = false;
   int32_t sp = ScanState.CharPos.sp + 1;
   for (int32_t ze = ScanState.CharPos.ze; ze < lines; ++ze, sp = 0) {
-    const QStringView line = SourceDoc.Lines[ze];
-    for (; sp < line.size(); ++sp) {
-      const QChar c = line[sp];
-      const QChar next = sp + 1 < line.size() ? line[sp + 1] : QChar();
+    const qsizetype size = text.LineSize(ze);
+    for (; sp < size; ++sp) {
+      const QChar c = text.At(ze, sp);
+      const QChar next = sp + 1 < size ? text.At(ze, sp + 1) : QChar();
       if (inComment) {
         if (c == u'*' && next == u'/') {
           inComment = false;
@@ -807,7 +810,7 @@ void ParseFunction() {
   Found(btProc);
   Builder.CurBlock->TxtStart = view->TxtStart;
   Builder.CurBlock->TxtEnde = view->TxtEnde;
-  SubInfo(view).Header = SourceDoc.Lines[CState.CandidateLine].toString();
+  SubInfo(view).Header = SourceDoc.Lines.String(CState.CandidateLine);
   CState.FuncCandidate = nullptr;
   CState.InFunc = true;
   ParseCompound();

@@ -8,16 +8,14 @@ tScanState ScanState;
 
 static int32_t LineCount() { return int32_t(SourceDoc.Lines.size()); }
 
-static void EnterLine(int32_t ze) {
-  const QStringView line = SourceDoc.Lines[ze];
+// The characters of the current line where the source is kept in bytes.
+static tLineBuffer CurrentLine;
+
+static QStringView EnterLine(int32_t ze) {
+  const QStringView line = SourceDoc.Lines.Line(ze, CurrentLine);
   ScanState.LineData = line.constData();
   ScanState.LineLen = int32_t(line.size());
-}
-
-static bool IsBlankLine(QStringView line) {
-  for (QChar c : line)
-    if (c.unicode() >= 33) return false;
-  return true;
+  return line;
 }
 
 void ScanDetail::OpenRun(tTextArt Art, const tSourcePos& Pos) {
@@ -38,8 +36,6 @@ void NextLine() {
   int32_t prev = S.CharPos.ze;
   for (;;) {
     int32_t ze = S.CharPos.ze;
-    QStringView line;
-    int32_t first;  // the first character that is no blank or tab
     do {
       ++ze;
       if (ze >= count) {
@@ -49,18 +45,15 @@ void NextLine() {
         S.LineLen = 0;
         return;
       }
-      line = lines[ze];
-      first = 0;
-      while (first < line.size() && (line[first] == u' ' || line[first] == u'\t')) ++first;
-    } while (first == line.size() ||
-             (line[first].unicode() < 33 && IsBlankLine(line.sliced(first))));
+    } while (lines.IsBlankLine(ze));
+    const QStringView line = EnterLine(ze);
+    int32_t first = 0;  // the first character that is no blank or tab
+    while (line[first] == u' ' || line[first] == u'\t') ++first;
     S.CharPos.ze = ze;
     if (IsPascalLike(SourceDoc.Lang) && ze > prev + 1 && Builder.CurBlock &&
         Builder.CurBlock->Typ != btIf)
       S.StmPending = true;
     S.InIdent = false;
-    S.LineData = line.constData();
-    S.LineLen = int32_t(line.size());
     S.CharPos.sp = 0;
     S.CurChar = S.LineData[0];
     if (SourceDoc.Lang == lgPascal86 && !S.InComment && S.CurChar == u'$') {
@@ -121,8 +114,10 @@ QChar CharAfter() {
   SkipBlanks();
   const bool inLine = !AtEot() && S.CharPos.sp + 1 < S.LineLen;
   const QChar c = inLine ? S.LineData[S.CharPos.sp + 1] : QChar(0);
+  const bool lineLeft = S.CharPos.ze != savedPos.ze;
   S.CharPos = savedPos;
   S.CurChar = savedChar;
+  if (!lineLeft) return c;
   if (S.CharPos.ze < LineCount())
     EnterLine(S.CharPos.ze);
   else
@@ -143,8 +138,8 @@ void StepBack() {
 QChar PrevChar() {
   const tSourcePos P = Builder.ScanPos;
   if (P.ze < 0 || P.ze >= LineCount()) return QChar(0);
-  const QStringView line = SourceDoc.Lines[P.ze];
-  return P.sp >= 0 && P.sp < line.size() ? line[P.sp] : QChar(0);
+  return P.sp >= 0 && P.sp < SourceDoc.Lines.LineSize(P.ze) ? SourceDoc.Lines.At(P.ze, P.sp)
+                                                             : QChar(0);
 }
 
 bool IsProcHeader(const QString& Line, qsizetype Limit) {
@@ -161,7 +156,7 @@ bool IsProcHeader(const QString& Line, qsizetype Limit) {
 int32_t FindProcLine(const QString& Name) {
   const QString N = Name.toLower();
   for (int32_t i = LineCount() - 1; i >= 0; --i) {
-    const QString L = SourceDoc.Lines[i].toString().toLower();
+    const QString L = SourceDoc.Lines.String(i).toLower();
     const qsizetype p = L.indexOf(N);
     if (p > 8 && !L[p - 1].isLetterOrNumber() && L.size() > p + N.size() &&
         !L[p + N.size()].isLetterOrNumber() && IsProcHeader(L, p - 8)) {
@@ -204,7 +199,7 @@ void InitScan(const QString& Name) {
   int32_t line = -1;
   if (ScanState.Restricted) {
     line = RestrictedStart(Name);
-    while (line >= 0 && !IsBlankLine(SourceDoc.Lines[line])) --line;
+    while (line >= 0 && !SourceDoc.Lines.IsBlankLine(line)) --line;
   }
   ScanState.CharPos = {line, 0};
   NextLine();

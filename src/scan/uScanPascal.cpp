@@ -98,8 +98,9 @@ bool NextWordIs(int32_t From, QLatin1StringView W) {
   tLookAhead ahead(From);
   ahead.SkipBlanks();
   if (!ahead.AtEnd()) return ahead.Word(W);
+  tLineBuffer buffer;
   for (int32_t ze = ScanState.CharPos.ze + 1; ze < SourceDoc.Lines.size(); ++ze) {
-    const QStringView line = SourceDoc.Lines[ze];
+    const QStringView line = SourceDoc.Lines.Line(ze, buffer);
     qsizetype i = 0;
     while (i < line.size() && line[i].unicode() < 33) ++i;
     if (i < line.size()) return tLookAhead(line, i).Word(W);
@@ -110,12 +111,13 @@ bool NextWordIs(int32_t From, QLatin1StringView W) {
 // The token before the current one is the lower-case word W.
 bool PrevWordIs(QLatin1StringView W) {
   if (Builder.ScanPos.ze < 0 || Builder.ScanPos.ze >= SourceDoc.Lines.size()) return false;
-  const QStringView line = SourceDoc.Lines[Builder.ScanPos.ze];
+  const tSourceLines& lines = SourceDoc.Lines;
+  const int32_t ze = Builder.ScanPos.ze;
   const qsizetype end = qsizetype(Builder.ScanPos.sp) + 1, start = end - W.size();
-  if (start < 0 || end > line.size()) return false;
+  if (start < 0 || end > lines.LineSize(ze)) return false;
   for (qsizetype i = 0; i < W.size(); ++i)
-    if (LowerChar(line[start + i]) != char16_t(W[i].unicode())) return false;
-  return start == 0 || !IsIdentChar(line[start - 1]);
+    if (LowerChar(lines.At(ze, start + i)) != char16_t(W[i].unicode())) return false;
+  return start == 0 || !IsIdentChar(lines.At(ze, start - 1));
 }
 
 // heading -> [class] (procedure | function | constructor | destructor | operator) ...
@@ -268,7 +270,7 @@ void EndOfStatementBlock() {
   }
   PascalState.InBody = false;
   if (ScanState.Restricted && Builder.CurBlock->Typ == btMain) {
-    SetColumn(int32_t(SourceDoc.Lines[ScanState.CharPos.ze].size()) - 1);
+    SetColumn(int32_t(SourceDoc.Lines.LineSize(ScanState.CharPos.ze)) - 1);
     Builder.ScanPos = ScanPosition();
     PascalState.Stopped = true;
   }
@@ -749,7 +751,7 @@ void LineComment() {
     FoundTyp(firstOnLine ? btComment : btDummyAbs, at.ze, at.sp);
   }
   SetArt(artComment, ScanState.CharPos);
-  SetColumn(int32_t(SourceDoc.Lines[ScanState.CharPos.ze].size()) - 1);
+  SetColumn(int32_t(SourceDoc.Lines.LineSize(ScanState.CharPos.ze)) - 1);
   SetContent(ScanState.CharPos.ze, ContentComment | ContentLineComment);
   Builder.ScanPos = ScanPosition();
   NextLine();
@@ -835,7 +837,8 @@ void SkipMultiLineString(int32_t Quotes) {
     NextCharInside("string of many lines", PascalState.TokStart);
     const tSourcePos at = ScanState.CharPos;
     if (at.sp != SourceDoc.LineInfo[size_t(at.ze)].NonBlank1) continue;
-    const QStringView rest = QStringView(SourceDoc.Lines[at.ze]).mid(at.sp);
+    tLineBuffer buffer;
+    const QStringView rest = SourceDoc.Lines.Piece(at.ze, at.sp, Quotes, buffer);
     if (rest.size() >= Quotes && rest.first(Quotes).count(u'\'') == Quotes) {
       SetColumn(ScanState.CharPos.sp + Quotes - 1);
       return;

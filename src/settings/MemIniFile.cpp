@@ -54,8 +54,10 @@ void TMemIniFile::Load() {
 
   tSection* current = nullptr;
   bool skipping = false;  // under a repeated header
-  for (const QStringView raw : SplitSourceLines(bytes)) {
-    const QString line = TrimIni(raw);
+  const tSourceLines lines = SplitSourceLines(bytes);
+  tLineBuffer buffer;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString line = TrimIni(lines.Line(i, buffer));
     if (line.isEmpty() || line.startsWith(u';')) continue;
     if (line.startsWith(u'[') && line.endsWith(u']')) {
       const QString name = TrimIni(QStringView(line).mid(1, line.size() - 2));

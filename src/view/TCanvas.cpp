@@ -69,7 +69,8 @@ void TCanvas::TextOutSource(int32_t X, int32_t Y, int32_t Line, int32_t Column, 
   probe.Line = Line;
   probe.Column = Column;
   probe.Length = Length;
-  AddText(X, Y, target_.OpText(probe), Line, Column, Length);
+  tLineBuffer buffer;
+  AddText(X, Y, target_.OpText(probe, buffer), Line, Column, Length);
 }
 
 void TCanvas::MoveTo(int32_t X, int32_t Y) { PenPos = TPoint{X, Y}; }
@@ -152,16 +153,14 @@ void TOffBitmap::Add(const tCanvasOp& Op) {
   for (size_t b = first; b <= last; ++b) bands_[b].push_back(index);
 }
 
-QStringView TOffBitmap::OpText(const tCanvasOp& Op) const {
+QStringView TOffBitmap::OpText(const tCanvasOp& Op, tLineBuffer& Buffer) const {
   if (Op.Kind != tOpKind::Text || Op.Length <= 0) return {};
   if (Op.Line == tCanvasOp::StoredString) {
     if (Op.Column < 0 || size_t(Op.Column) >= strings_.size()) return {};
     return QStringView(strings_[size_t(Op.Column)]).left(Op.Length);
   }
   if (Op.Line < 0 || Op.Line >= lines_.size() || Op.Column < 0) return {};
-  const QStringView line = lines_[Op.Line];
-  if (Op.Column >= line.size()) return {};
-  return line.mid(Op.Column, std::min<qsizetype>(Op.Length, line.size() - Op.Column));
+  return lines_.Piece(Op.Line, Op.Column, Op.Length, Buffer);
 }
 
 void TOffBitmap::CollectOpsIn(int32_t Y0, int32_t Y1, std::vector<uint32_t>& Hits) const {

@@ -144,8 +144,12 @@ class TOffBitmap {
 
   const std::vector<tCanvasOp>& Ops() const { return ops_; }
   // The characters of a text op: from the source line (empty where the lines no longer
-  // have them) or the stored string.
-  QStringView OpText(const tCanvasOp& Op) const;
+  // have them), read through Buffer, or the stored string.
+  QStringView OpText(const tCanvasOp& Op, tLineBuffer& Buffer) const;
+  QString OpString(const tCanvasOp& Op) const {
+    tLineBuffer buffer;
+    return OpText(Op, buffer).toString();
+  }
   // The rows Op covers: [Top, Bottom).
   static void VerticalExtent(const tCanvasOp& Op, int32_t& Top, int32_t& Bottom);
 

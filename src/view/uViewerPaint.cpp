@@ -86,9 +86,12 @@ static void DrawOutputLine(int32_t Line, int32_t From, int32_t Pos, int32_t N, i
 // ---- Text of a block ----
 
 // From the lines the ops refer to: reading them never copies the list they share.
-static QStringView SourceLine(int32_t ze) {
+// Columns From..To (both included) of line ze, as far as it has them.
+static QStringView SourcePiece(int32_t ze, int32_t From, int32_t To, tLineBuffer& Buffer) {
   const tSourceLines& lines = OffBitmap.Lines();
-  return ze >= 0 && ze < lines.size() ? lines[ze] : QStringView();
+  return ze >= 0 && ze < lines.size() && From <= To
+             ? lines.Piece(ze, From, qsizetype(To) - From + 1, Buffer)
+             : QStringView();
 }
 
 static int32_t NonBlank1(int32_t ze) {
@@ -102,9 +105,8 @@ static int32_t NonBlank1(int32_t ze) {
 static int32_t DrawPiece(int32_t Line, int32_t From, int32_t To, int32_t Chars, int32_t X,
                          int32_t Y) {
   From = std::max(From, 0);
-  const QStringView text = SourceLine(Line);
-  const int32_t end = std::min<int32_t>(std::min(To, LastColumn), int32_t(text.size()) - 1);
-  const QStringView S = From <= end ? text.mid(From, end - From + 1) : QStringView();
+  tLineBuffer buffer;
+  const QStringView S = SourcePiece(Line, From, std::min(To, LastColumn), buffer);
   const int32_t len = int32_t(S.size());
   for (int32_t Pos = 0;;) {
     const int32_t rest = len - Pos;

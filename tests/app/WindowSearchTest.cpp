@@ -212,7 +212,7 @@ TEST_F(WindowSearch, MatchIsPaintedInItsColour) {
   QString marked, other;
   for (const tCanvasOp& op : OffBitmap.Ops())
     if (op.Kind == tOpKind::Text && op.Line == 4) {
-      const QStringView piece = SourceDoc.Lines[4].mid(op.Column, op.Length);
+      const QString piece = SourceDoc.Lines.String(4).mid(op.Column, op.Length);
       (op.Color == ArtColors[artSearch] ? marked : other) += piece;
     }
   EXPECT_EQ(marked, QStringLiteral("aa"));

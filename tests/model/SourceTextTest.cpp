@@ -110,7 +110,7 @@ TEST(SourceText, LargeFilesReadInPartsAsInOnePiece) {
     ASSERT_EQ(parts.size(), whole.size());
     qsizetype differs = -1;  // the first line that differs
     for (qsizetype i = 0; i < whole.size() && differs < 0; ++i)
-      if (parts[i] != whole[i]) differs = i;
+      if (parts.String(i) != whole.String(i)) differs = i;
     EXPECT_EQ(differs, -1);
   }
 }
@@ -121,7 +121,7 @@ TEST(SourceText, UTF16FilesLongerThanOneReadKeepEveryLine) {
   QTemporaryDir dir;
   const tSourceLines lines = ReadSourceLines(FileWith(dir, QStringLiteral("wide.pas"), bytes));
   ASSERT_EQ(lines.size(), 20000);
-  for (const QStringView line : lines) ASSERT_EQ(line, u"x := €;");
+  for (qsizetype i = 0; i < lines.size(); ++i) ASSERT_EQ(lines.String(i), u"x := €;");
 }
 
 TEST(SourceText, AnInvalidByteAfterTheFirstReadMakesTheWholeFileWindows1252) {
@@ -131,8 +131,8 @@ TEST(SourceText, AnInvalidByteAfterTheFirstReadMakesTheWholeFileWindows1252) {
   QTemporaryDir dir;
   const tSourceLines lines = ReadSourceLines(FileWith(dir, QStringLiteral("late.pas"), bytes));
   ASSERT_GT(lines.size(), 2);
-  EXPECT_EQ(lines[0], u"Ã¤");
-  EXPECT_EQ(lines[lines.size() - 1], u"ÿ");
+  EXPECT_EQ(lines.String(0), u"Ã¤");
+  EXPECT_EQ(lines.String(lines.size() - 1), u"ÿ");
 }
 
 TEST(SourceText, ATextLongerThanTheLineTableCanHoldIsRefused) {

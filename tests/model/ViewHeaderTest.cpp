@@ -58,7 +58,7 @@ TEST(ViewHeader, ComesFromTheSourceByTheKindOfTheFirstFoldedBlock) {
     TBlock::Clear();
     TBlock::NewTree();
     int32_t indent = 0;
-    while (SourceDoc.Lines[0][indent] == u' ') ++indent;
+    while (SourceDoc.Lines.String(0)[indent] == u' ') ++indent;
     const tSourcePos start{0, indent};
     const pBlockInfo V = TBlock::NewBlock();
     V->Typ = btSubViewFix;

@@ -117,7 +117,7 @@ TEST_F(ExportViewsTest, APictureHandedOnKeepsItsTextWhenTheSourceChanges) {
   });
   ASSERT_NE(sourceText, drawn.end());
   const size_t at = size_t(sourceText - drawn.begin()), ops = drawn.size();
-  const QString drawnBefore = OffBitmap.OpText(*sourceText).toString();
+  const QString drawnBefore = OffBitmap.OpString(*sourceText);
   const int32_t bitmapHeight = OffBitmap.Height();
   TOffBitmap picture;
   OffBitmap.MoveDisplayListTo(picture);
@@ -128,7 +128,7 @@ TEST_F(ExportViewsTest, APictureHandedOnKeepsItsTextWhenTheSourceChanges) {
   ASSERT_EQ(picture.Ops().size(), ops);
   EXPECT_EQ(picture.Height(), bitmapHeight);
   EXPECT_FALSE(drawnBefore.isEmpty());
-  EXPECT_EQ(picture.OpText(picture.Ops()[at]).toString(), drawnBefore);
+  EXPECT_EQ(picture.OpString(picture.Ops()[at]), drawnBefore);
   const QString path = dir_.filePath(QStringLiteral("kept.png"));
   ASSERT_EQ(ExportPicture(picture, metrics_, width_, height, tPictureFormat::Png, path), QString());
 }

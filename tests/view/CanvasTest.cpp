@@ -25,7 +25,7 @@ TEST(Canvas, TextOutIsOpaqueOnTheBrushAndMovesThePen) {
   EXPECT_EQ(op.Back, 0xE8E8FFu);
   EXPECT_EQ(op.Color, 0xFF0000u);
   EXPECT_EQ(op.FontHeight, -18);
-  EXPECT_EQ(B.OpText(op), QStringLiteral("begin"));
+  EXPECT_EQ(B.OpString(op), QStringLiteral("begin"));
   EXPECT_EQ(B.Canvas.PenPos, (TPoint{59, 7}));
 }
 
@@ -33,10 +33,10 @@ TEST(Canvas, SourceTextRefersToTheLineAndSurvivesShorterLines) {
   TOffBitmap B;
   B.ReadLinesFrom(tSourceLines(QStringList{QStringLiteral("  x := 1;")}));
   B.Canvas.TextOutSource(0, 0, 0, 2, 6);
-  EXPECT_EQ(B.OpText(B.Ops()[0]), QStringLiteral("x := 1"));
+  EXPECT_EQ(B.OpString(B.Ops()[0]), QStringLiteral("x := 1"));
   EXPECT_EQ(B.Ops()[0].Box.Right, 66);
   B.ReadLinesFrom(tSourceLines(QStringList{QStringLiteral("ab")}));
-  EXPECT_TRUE(B.OpText(B.Ops()[0]).isEmpty());
+  EXPECT_TRUE(B.OpString(B.Ops()[0]).isEmpty());
 }
 
 TEST(Canvas, LineToRecordsFromThePenPositionAndMovesIt) {

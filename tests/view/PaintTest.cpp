@@ -28,7 +28,7 @@ TEST_F(ViewTest, LabelsStandOverTheColumnTopsInTheSmallFont) {
        {std::pair{BlockOf(btThen), u"then"_qs}, std::pair{BlockOf(btElse), u"else"_qs}}) {
     const auto ops = OpsWhere(TextAt(Rect(column).Left + 6, 68));
     ASSERT_EQ(ops.size(), 1u) << label.toStdString();
-    EXPECT_EQ(OffBitmap.OpText(ops[0]), label);
+    EXPECT_EQ(OffBitmap.OpString(ops[0]), label);
     EXPECT_EQ(ops[0].Color, LabelColor);
     EXPECT_EQ(ops[0].Back, BackColor);
     EXPECT_EQ(ops[0].FontHeight, -11);
@@ -58,9 +58,9 @@ TEST_F(ViewTest, TextRunsColourKeywordsAndStatementsAtTheirColumns) {
   const auto ifText =
       OpsWhere([](const tCanvasOp& op) { return op.Kind == tOpKind::Text && op.Line == 2; });
   ASSERT_EQ(ifText.size(), 2u);
-  EXPECT_EQ(OffBitmap.OpText(ifText[0]), u"if "_qs);
+  EXPECT_EQ(OffBitmap.OpString(ifText[0]), u"if "_qs);
   EXPECT_EQ(ifText[0].Color, ArtColors[artKeyword]);
-  EXPECT_EQ(OffBitmap.OpText(ifText[1]), u"A"_qs);
+  EXPECT_EQ(OffBitmap.OpString(ifText[1]), u"A"_qs);
   EXPECT_EQ(ifText[1].Color, ArtColors[artStatement]);
   EXPECT_EQ(ifText[1].Box.Left, ifText[0].Box.Right);  // drawn at the pen position
   // A statement over two lines changes colour on each of them.
@@ -78,7 +78,7 @@ TEST_F(ViewTest, ADiagramKeepsTheTextItWasDrawnFromWhenTheSourceIsReplaced) {
       OpsWhere([](const tCanvasOp& op) { return op.Kind == tOpKind::Text && op.Line == 2; });
   ASSERT_FALSE(ifText.empty());
   TestKit::SetSource(u"program Other;\nbegin\nend.\n"_qs);
-  EXPECT_EQ(OffBitmap.OpText(ifText[0]), u"if "_qs);
+  EXPECT_EQ(OffBitmap.OpString(ifText[0]), u"if "_qs);
 }
 
 TEST_F(ViewTest, CommentRunCarriesItsColourAcrossLines) {
@@ -133,7 +133,7 @@ TEST_F(ViewTest, HeaderBarShowsPrefixAndCutHeaderWithHighlightBehindTheText) {
   EXPECT_EQ(bar[0].Color, HeaderColor);
   const auto text = OpsWhere(TextAt(r.Left + 3, r.Top + 3));
   ASSERT_EQ(text.size(), 1u);
-  EXPECT_EQ(OffBitmap.OpText(text[0]),
+  EXPECT_EQ(OffBitmap.OpString(text[0]),
             (u"\u00BB\u00BB\u00BB while X do"_qs).left((r.Right - r.Left - 3) / 11));
   EXPECT_EQ(text[0].Back, HighlightColor);
   EXPECT_EQ(text[0].Color, HeaderTextColor);

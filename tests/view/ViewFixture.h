@@ -55,7 +55,7 @@ class ViewTest : public ::testing::Test {
     for (const tCanvasOp& op : OffBitmap.Ops())
       if (op.Kind == tOpKind::Text && op.Box.Top >= R.Top && op.Box.Top < R.Bottom &&
           op.Box.Left >= R.Left && op.Box.Left < R.Right)
-        rows[op.Box.Top].push_back({op.Box.Left, OffBitmap.OpText(op).toString()});
+        rows[op.Box.Top].push_back({op.Box.Left, OffBitmap.OpString(op)});
     QStringList out;
     for (auto& [y, pieces] : rows) {
       std::sort(pieces.begin(), pieces.end());
