@@ -177,9 +177,10 @@ TEST(SourceText, LargeFilesReadInPartsAsInOnePiece) {
     ASSERT_EQ(parts.size(), whole.size());
     EXPECT_EQ(parts.IsLatin1(), c.Latin1);
     EXPECT_EQ(whole.IsLatin1(), c.Latin1);
+    tLineBuffer a, b;
     qsizetype differs = -1;  // the first line that differs
     for (qsizetype i = 0; i < whole.size() && differs < 0; ++i)
-      if (parts.String(i) != whole.String(i)) differs = i;
+      if (parts.Line(i, a) != whole.Line(i, b)) differs = i;
     EXPECT_EQ(differs, -1);
   }
 }
