@@ -267,16 +267,15 @@ tOutcome tLineBuilder<Unit>::PutUtf8(const unsigned char* s, qsizetype n, bool L
     if (cp > MaxCodePoint && !dropped) return stop(tOutcome::Wider);
     if (end - out < (cp >= 0x10000 ? 2 : 1)) return tOutcome::Changed;
     i += extra + 1;
-    if (dropped) {
-    } else if constexpr (sizeof(Unit) == 2) {
-      if (cp >= 0x10000) {
+    if (!dropped) {
+      if constexpr (sizeof(Unit) == 1) {
+        *out++ = Unit(cp);
+      } else if (cp >= 0x10000) {
         *out++ = QChar::highSurrogate(char32_t(cp));
         *out++ = QChar::lowSurrogate(char32_t(cp));
       } else {
         *out++ = char16_t(cp);
       }
-    } else {
-      *out++ = Unit(cp);
     }
     state_ = tLineState::InLine;
   }
