@@ -14,6 +14,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -35,8 +36,21 @@ static char16_t FromCp1252(unsigned char c) {
 
 namespace {
 
+// What became of decoding a text or a piece of it, ordered by weight: the outcome of a file in
+// parts is the heaviest of its parts'. Wider: a one-byte text met a code point beyond U+00FF.
+// Changed: more units than the count of the bytes left room for, so the file changed.
+enum class tOutcome : uint8_t { Done, Wider, NotUtf8, Changed, ReadError };
+
+enum class tLineState : uint8_t { LineStart, AfterCr, InLine };
+
+// A builder's text: one byte a character (Latin-1) for a Unit of char, else UTF-16.
+template <typename Unit>
+using tText = std::conditional_t<sizeof(Unit) == 1, QByteArray, QString>;
+
 // Builds the lines from decoded pieces of the text: drops the breaks, notes where each line
-// ends and writes the characters into one buffer sized by the caller's estimate.
+// ends and writes the characters into one buffer sized by the caller's estimate. Nearly all
+// sources are Latin-1, which a builder of char keeps in half the memory of UTF-16.
+template <typename Unit>
 class tLineBuilder {
  public:
   // Into a text of its own.
@@ -45,11 +59,11 @@ class tLineBuilder {
     Grow(Expected);
   }
   // Into [Begin, Begin + Room) of a text that other builders write too. It never grows: fed
-  // UTF-8 of at most Room units by Utf8UnitsAtMost, it writes no more than that.
-  tLineBuilder(char16_t* Begin, qsizetype Room) : shared_(true), begin_(Begin), room_(Room) {}
+  // UTF-8 of at most Room units by CountUtf8, it writes no more than that.
+  tLineBuilder(Unit* Begin, qsizetype Room) : shared_(true), begin_(Begin), room_(Room) {}
 
   // Makes room for Count more characters and returns where they go.
-  char16_t* Room(qsizetype Count) {
+  Unit* Room(qsizetype Count) {
     if (pos_ + Count > room_ && !shared_) {
       // Only a file that grows while it is read outgrows the estimate.
       CheckSourceSize(pos_ + Count);
@@ -58,47 +72,50 @@ class tLineBuilder {
     return begin_ + pos_;
   }
   // Every piece ends by telling how far it wrote.
-  void Wrote(const char16_t* End) { pos_ = End - begin_; }
+  void Wrote(const Unit* End) { pos_ = End - begin_; }
 
   // A break character; CR LF is one break, even across two pieces.
-  void Break(char16_t c, const char16_t* At) {
-    if (c == u'\n' && state_ == AfterCr) {
-      state_ = LineStart;
+  void Break(char16_t c, const Unit* At) {
+    if (c == u'\n' && state_ == tLineState::AfterCr) {
+      state_ = tLineState::LineStart;
       return;
     }
     ends_.push_back(uint32_t(At - begin_));
-    state_ = c == u'\r' ? AfterCr : LineStart;
+    state_ = c == u'\r' ? tLineState::AfterCr : tLineState::LineStart;
   }
 
-  // The units of [s, s + n), each mapped to UTF-16 by Map.
+  // The units of [s, s + n), each mapped to a Unit by Map.
   template <typename T, typename Map>
   void PutUnits(const T* s, qsizetype n, Map&& map) {
-    char16_t* out = Room(n);
+    Unit* out = Room(n);
     for (qsizetype i = 0; i < n; ++i) {
       const auto c = s[i];
       if (c == T('\n') || c == T('\r')) {
         Break(char16_t(c), out);
       } else {
         *out++ = map(c);
-        state_ = InLine;
+        state_ = tLineState::InLine;
       }
     }
     Wrote(out);
   }
 
-  // Returns how many bytes at the end of [s, s + n) begin a sequence that the next piece
-  // completes (Last: no piece follows), else NotUtf8, or NoRoom where a shared text has no
-  // room for the units.
-  static constexpr qsizetype NotUtf8 = -1, NoRoom = -2;
-  qsizetype PutUtf8(const unsigned char* s, qsizetype n, bool Last);
+  // Takes the UTF-8 of [s, s + n) and says in Taken how many bytes it took: Done with all
+  // but those at the end that begin a sequence the next piece completes (Last: none follows),
+  // Wider before a code point that a one-byte text cannot hold, NotUtf8, or Changed where a
+  // shared text has no room for the units.
+  tOutcome PutUtf8(const unsigned char* s, qsizetype n, bool Last, qsizetype& Taken);
   // Writes the ASCII bytes at the start of [s, s + n) up to the first byte beyond ASCII,
   // or at least up to the first break, many at a time, and returns how many it took.
-  qsizetype PutAsciiRun(const unsigned char* s, qsizetype n, char16_t*& out);
+  qsizetype PutAsciiRun(const unsigned char* s, qsizetype n, Unit*& out);
+
+  // The same lines in UTF-16, to go on with a text that turned out to need it.
+  tLineBuilder<char16_t> Widened() &&;
 
   // A break at the very end adds no line.
   void EndLastLine() {
-    if (state_ == InLine) ends_.push_back(uint32_t(pos_));
-    state_ = LineStart;
+    if (state_ == tLineState::InLine) ends_.push_back(uint32_t(pos_));
+    state_ = tLineState::LineStart;
   }
   tSourceLines Finish() && {
     EndLastLine();
@@ -107,19 +124,22 @@ class tLineBuilder {
   }
 
   // What a builder into a shared text wrote: its characters and its line ends from Begin().
-  const char16_t* Begin() const { return begin_; }
+  const Unit* Begin() const { return begin_; }
   qsizetype Written() const { return pos_; }
   const std::vector<uint32_t>& Ends() const { return ends_; }
 
  private:
+  template <typename>
+  friend class tLineBuilder;
+
   void Grow(qsizetype Room) {
     own_.resize(Room);
-    begin_ = reinterpret_cast<char16_t*>(own_.data()), room_ = Room;
+    begin_ = reinterpret_cast<Unit*>(own_.data()), room_ = Room;
   }
-  enum : uint8_t { LineStart, AfterCr, InLine } state_ = LineStart;
+  tLineState state_ = tLineState::LineStart;
   bool shared_ = false;
-  QString own_;  // the text of its own, if any
-  char16_t* begin_ = nullptr;
+  tText<Unit> own_;  // the text of its own, if any
+  Unit* begin_ = nullptr;
   qsizetype room_ = 0;  // the characters begin_ has room for; pos_ those written
   qsizetype pos_ = 0;
   std::vector<uint32_t> ends_;
@@ -137,21 +157,28 @@ static int32_t Utf8CodePoint(const unsigned char* s, int Extra, unsigned Min) {
   return int32_t(cp);
 }
 
-qsizetype tLineBuilder::PutAsciiRun(const unsigned char* s, qsizetype n, char16_t*& out) {
+template <typename Unit>
+qsizetype tLineBuilder<Unit>::PutAsciiRun(const unsigned char* s, qsizetype n, Unit*& out) {
+  constexpr bool narrow = sizeof(Unit) == 1;
   qsizetype i = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time, widened by interleaving with zeros; as below, all are written
-  // and the units behind a stop are written again after it.
-  const __m128i zero = _mm_setzero_si128(), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  // Sixteen bytes at a time, copied or widened by interleaving with zeros; as below, all are
+  // written and the units behind a stop are written again after it.
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
   while (i + 16 <= n) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+    if constexpr (narrow) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    } else {
+      const __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+    }
     // A byte's mark is its high bit, or all bits where it is a break.
     const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
     const unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(v, breaks)));
     const int plain = stops ? std::countr_zero(stops) : 16;
-    if (plain > 0) state_ = InLine;
+    if (plain > 0) state_ = tLineState::InLine;
     out += plain, i += plain;
     if (plain == 16) continue;
     // Breaks are taken here; a line's end is the common stop.
@@ -167,31 +194,44 @@ qsizetype tLineBuilder::PutAsciiRun(const unsigned char* s, qsizetype n, char16_
     const uint64_t x = w ^ (Ones * b);
     return (x - Ones) & ~x & High;
   };
-  // All eight bytes are widened; the units behind a break are written again after it.
+  // All eight bytes are written; the units behind a break are written again after it.
   while (i + 8 <= n) {
     uint64_t w;
     std::memcpy(&w, s + i, 8);
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
     if (w & High) break;
-    // Through local copies, which alias nothing, the widening becomes one vector step.
-    unsigned char bytes[8];
-    char16_t units[8];
-    std::memcpy(bytes, s + i, 8);
-    for (int k = 0; k < 8; ++k) units[k] = bytes[k];
-    std::memcpy(out, units, sizeof units);
+    if constexpr (narrow) {
+      std::memcpy(out, s + i, 8);
+    } else {
+      // Through local copies, which alias nothing, the widening becomes one vector step.
+      unsigned char bytes[8];
+      char16_t units[8];
+      std::memcpy(bytes, s + i, 8);
+      for (int k = 0; k < 8; ++k) units[k] = bytes[k];
+      std::memcpy(out, units, sizeof units);
+    }
     const uint64_t breaks = bytesEqual(w, '\n') | bytesEqual(w, '\r');
     const int plain = breaks ? std::countr_zero(breaks) / 8 : 8;
-    if (plain > 0) state_ = InLine;
+    if (plain > 0) state_ = tLineState::InLine;
     out += plain, i += plain;
     if (plain < 8) break;
   }
   return i;
 }
 
-qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) {
-  char16_t* out = Room(n);  // a byte gives at most one UTF-16 unit
-  const char16_t* const end = begin_ + room_;
+template <typename Unit>
+tOutcome tLineBuilder<Unit>::PutUtf8(const unsigned char* s, qsizetype n, bool Last,
+                                     qsizetype& Taken) {
+  // A one-byte text holds Latin-1, the code points the lead bytes 0xC2 and 0xC3 begin.
+  constexpr int32_t MaxCodePoint = sizeof(Unit) == 1 ? 0xFF : 0x10FFFF;
+  Unit* out = Room(n);  // a byte gives at most one UTF-16 unit
+  const Unit* const end = begin_ + room_;
   qsizetype i = 0;
+  const auto stop = [&](tOutcome Outcome) {
+    Wrote(out);
+    Taken = i;
+    return Outcome;
+  };
   while (i < n) {
     // Most sources are ASCII: many bytes at a time up to the next break or high bit.
     // A run writes ahead of what it keeps, never beyond the room.
@@ -202,9 +242,9 @@ qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) 
       if (c == '\n' || c == '\r') {
         Break(char16_t(c), out);
       } else {
-        if (out == end) return NoRoom;
-        *out++ = char16_t(c);
-        state_ = InLine;
+        if (out == end) return tOutcome::Changed;
+        *out++ = Unit(c);
+        state_ = tLineState::InLine;
       }
       ++i;
       continue;
@@ -218,27 +258,39 @@ qsizetype tLineBuilder::PutUtf8(const unsigned char* s, qsizetype n, bool Last) 
     else if ((c & 0xF8) == 0xF0)
       extra = 3, min = 0x10000;
     else
-      return NotUtf8;
-    if (i + extra >= n) {
-      Wrote(out);
-      return Last ? NotUtf8 : n - i;
-    }
+      return tOutcome::NotUtf8;
+    if (i + extra >= n) return stop(Last ? tOutcome::NotUtf8 : tOutcome::Done);
     const int32_t cp = Utf8CodePoint(s + i, extra, min);
-    if (cp < 0) return NotUtf8;
-    if (end - out < (cp >= 0x10000 ? 2 : 1)) return NoRoom;
-    i += extra + 1;
+    if (cp < 0) return tOutcome::NotUtf8;
     // A byte-order mark that opens a line is dropped, as Qt's UTF-8 decoding of a line does.
-    const bool dropped = cp == 0xFEFF && state_ != InLine;
-    if (cp >= 0x10000) {
-      *out++ = QChar::highSurrogate(char32_t(cp));
-      *out++ = QChar::lowSurrogate(char32_t(cp));
-    } else if (!dropped) {
-      *out++ = char16_t(cp);
+    const bool dropped = cp == 0xFEFF && state_ != tLineState::InLine;
+    if (cp > MaxCodePoint && !dropped) return stop(tOutcome::Wider);
+    if (end - out < (cp >= 0x10000 ? 2 : 1)) return tOutcome::Changed;
+    i += extra + 1;
+    if (!dropped) {
+      if constexpr (sizeof(Unit) == 1) {
+        *out++ = Unit(cp);
+      } else if (cp >= 0x10000) {
+        *out++ = QChar::highSurrogate(char32_t(cp));
+        *out++ = QChar::lowSurrogate(char32_t(cp));
+      } else {
+        *out++ = char16_t(cp);
+      }
     }
-    state_ = InLine;
+    state_ = tLineState::InLine;
   }
-  Wrote(out);
-  return 0;
+  return stop(tOutcome::Done);
+}
+
+template <typename Unit>
+tLineBuilder<char16_t> tLineBuilder<Unit>::Widened() && {
+  tLineBuilder<char16_t> wide(room_);
+  std::copy_n(reinterpret_cast<const unsigned char*>(begin_), pos_, wide.begin_);
+  wide.pos_ = pos_;
+  wide.state_ = state_;
+  wide.ends_ = std::move(ends_);
+  own_ = {};
+  return wide;
 }
 
 // Reads until Buffer holds Max bytes or the input ends; -1 on a read error.
@@ -267,9 +319,6 @@ qsizetype ReadFullAt(int Fd, char* Buffer, qsizetype Max, qint64 At) {
 }
 
 constexpr qsizetype ReadChunk = qsizetype(1) << 18;
-
-// Ordered by weight: the outcome of a file in parts is the heaviest of its parts'.
-enum class tOutcome : uint8_t { Done, NotUtf8, Changed, ReadError };
 
 // A large UTF-8 file is cut just after line feeds into parts of at least this size, decoded
 // side by side, one thread each. Beyond eight, more threads gain little (the page faults of
@@ -300,15 +349,24 @@ std::vector<qint64> PartEnds(int Fd, qint64 From, qint64 To, unsigned Count) {
   return ends;
 }
 
-// At least as many UTF-16 units as the UTF-8 of [s, s + n) gives, whatever the bytes: one a
-// byte but for followers and breaks, one more for a lead of four bytes. Exactly as many for
-// valid UTF-8 but for marks dropped at a line's start.
-qsizetype Utf8UnitsAtMost(const unsigned char* s, qsizetype n) {
-  qsizetype units = 0, i = 0;
+// What the UTF-8 of some bytes gives at most, whatever the bytes.
+struct tUtf8Count {
+  // UTF-16 units: one a byte but for followers and breaks, one more for a lead of four bytes.
+  // Exactly as many for valid UTF-8 but for marks dropped at a line's start.
+  qsizetype Units = 0;
+  // A lead above 0xC3 begins a code point beyond U+00FF. Where none does, the units are as
+  // many characters of one byte.
+  bool BeyondLatin1 = false;
+};
+
+tUtf8Count CountUtf8(const unsigned char* s, qsizetype n) {
+  tUtf8Count count;
+  qsizetype i = 0;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), one = _mm_set1_epi8(1);
   const __m128i lead2 = _mm_set1_epi8(char(0xC0)), lead4 = _mm_set1_epi8(char(0xF0));
-  __m128i sums = _mm_setzero_si128();
+  const __m128i beyondLatin1 = _mm_set1_epi8(char(0xC4));
+  __m128i sums = _mm_setzero_si128(), beyond = _mm_setzero_si128();
   for (; i + 16 <= n; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     // Followers 0x80..0xBF are the bytes below 0xC0 taken as signed.
@@ -318,39 +376,49 @@ qsizetype Utf8UnitsAtMost(const unsigned char* s, qsizetype n) {
     // A true comparison is -1: each byte's count is 1 + none - two, of 0, 1 or 2.
     const __m128i counts = _mm_sub_epi8(_mm_add_epi8(one, none), two);
     sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, _mm_setzero_si128()));
+    beyond = _mm_or_si128(beyond, _mm_cmpeq_epi8(_mm_max_epu8(v, beyondLatin1), v));
   }
   alignas(16) uint64_t halves[2];
   _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
-  units = qsizetype(halves[0] + halves[1]);
+  count.Units = qsizetype(halves[0] + halves[1]);
+  count.BeyondLatin1 = _mm_movemask_epi8(beyond) != 0;
 #endif
   for (; i < n; ++i) {
     const unsigned char c = s[i];
-    units += ((c & 0xC0) != 0x80 && c != '\n' && c != '\r') + (c >= 0xF0);
+    count.Units += ((c & 0xC0) != 0x80 && c != '\n' && c != '\r') + (c >= 0xF0);
+    count.BeyondLatin1 |= c >= 0xC4;
   }
-  return units;
+  return count;
 }
 
-// Feeds Lines with the UTF-8 of [From, Got) in Buffer and then of what ReadMore(Into, Max)
-// reads, chunk by chunk, up to a short read.
-template <typename Read>
-tOutcome PutUtf8From(tLineBuilder& Lines, char* Buffer, qsizetype From, qsizetype Got,
-                     Read&& ReadMore) {
+// The bytes read and not yet decoded: [From, Got) of Buffer, which has room for ReadChunk.
+struct tChunk {
+  char* Buffer;
+  qsizetype From, Got;
+};
+
+// Feeds Lines with the UTF-8 of Chunk and then of what ReadMore(Into, Max) reads, chunk by
+// chunk, up to a short read. Where Lines stops early, Chunk holds what is left.
+template <typename Unit, typename Read>
+tOutcome PutUtf8From(tLineBuilder<Unit>& Lines, tChunk& Chunk, Read&& ReadMore) {
   for (;;) {
-    const bool last = Got < ReadChunk;
-    const auto* s = reinterpret_cast<const unsigned char*>(Buffer + From);
-    const qsizetype left = Lines.PutUtf8(s, Got - From, last);
-    if (left == tLineBuilder::NotUtf8) return tOutcome::NotUtf8;
-    if (left == tLineBuilder::NoRoom) return tOutcome::Changed;
-    if (last) return tOutcome::Done;
-    std::memmove(Buffer, Buffer + Got - left, size_t(left));
-    const qsizetype more = ReadMore(Buffer + left, ReadChunk - left);
+    const bool last = Chunk.Got < ReadChunk;
+    const auto* s = reinterpret_cast<const unsigned char*>(Chunk.Buffer + Chunk.From);
+    qsizetype taken = 0;
+    const tOutcome outcome = Lines.PutUtf8(s, Chunk.Got - Chunk.From, last, taken);
+    Chunk.From += taken;
+    if (outcome != tOutcome::Done || last) return outcome;
+    const qsizetype left = Chunk.Got - Chunk.From;
+    std::memmove(Chunk.Buffer, Chunk.Buffer + Chunk.From, size_t(left));
+    const qsizetype more = ReadMore(Chunk.Buffer + left, ReadChunk - left);
     if (more < 0) return tOutcome::ReadError;
-    Got = left + more, From = 0;
+    Chunk.Got = left + more, Chunk.From = 0;
   }
 }
 
 // The part [From, To) of the file Fd into Lines.
-tOutcome DecodePart(int Fd, qint64 From, qint64 To, tLineBuilder& Lines) {
+template <typename Unit>
+tOutcome DecodePart(int Fd, qint64 From, qint64 To, tLineBuilder<Unit>& Lines) {
   std::vector<char> buffer(static_cast<size_t>(ReadChunk));
   qint64 at = From;
   const auto readMore = [&](char* Into, qsizetype Max) {
@@ -360,98 +428,122 @@ tOutcome DecodePart(int Fd, qint64 From, qint64 To, tLineBuilder& Lines) {
   };
   const qsizetype got = readMore(buffer.data(), ReadChunk);
   if (got < 0) return tOutcome::ReadError;
-  return PutUtf8From(Lines, buffer.data(), 0, got, readMore);
+  tChunk chunk{buffer.data(), 0, got};
+  const tOutcome outcome = PutUtf8From(Lines, chunk, readMore);
+  // The count found no code point beyond one byte, so the bytes have changed since.
+  return outcome == tOutcome::Wider ? tOutcome::Changed : outcome;
+}
+
+// Runs Step(k) for each k below Count side by side, one thread each, and then throws what
+// the first of them threw.
+template <typename Step>
+void SideBySide(size_t Count, Step&& step) {
+  std::vector<std::exception_ptr> errors(Count);
+  const auto run = [&](size_t k) {
+    try {
+      step(k);
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t k = 1; k < Count; ++k) {
+    try {
+      threads.emplace_back(run, k);
+    } catch (const std::system_error&) {
+      run(k);  // no thread to be had: this one takes the part
+    }
+  }
+  run(0);
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+}
+
+// A part of a large file and what became of it.
+struct tPart {
+  qint64 From = 0, To = 0;
+  tUtf8Count Count;
+  tOutcome Outcome = tOutcome::Done;
+};
+
+// The counted Parts of the file Fd decoded side by side into one text of Units, each into
+// its place. Only where marks were dropped do the parts after it move down.
+template <typename Unit>
+std::optional<tSourceLines> DecodeCountedParts(int Fd, std::vector<tPart>& Parts, qsizetype Units,
+                                               tOutcome& Outcome) {
+  tText<Unit> text(Units, Qt::Uninitialized);
+  Unit* const base = reinterpret_cast<Unit*>(text.data());
+  std::vector<tLineBuilder<Unit>> builders;
+  builders.reserve(Parts.size());
+  qsizetype at = 0;
+  for (const tPart& part : Parts) {
+    builders.emplace_back(base + at, part.Count.Units);
+    at += part.Count.Units;
+  }
+  SideBySide(Parts.size(), [&](size_t k) {
+    if (Parts[k].Outcome == tOutcome::Done)
+      Parts[k].Outcome = DecodePart(Fd, Parts[k].From, Parts[k].To, builders[k]);
+  });
+  Outcome = tOutcome::Done;
+  for (const tPart& part : Parts) Outcome = std::max(Outcome, part.Outcome);
+  if (Outcome != tOutcome::Done) return std::nullopt;
+
+  size_t lineCount = 0;
+  for (const tLineBuilder<Unit>& lines : builders) lineCount += lines.Ends().size() + 1;
+  std::vector<uint32_t> ends;
+  ends.reserve(lineCount);
+  at = 0;
+  for (tLineBuilder<Unit>& lines : builders) {
+    lines.EndLastLine();
+    if (lines.Begin() != base + at)
+      std::memmove(base + at, lines.Begin(), size_t(lines.Written()) * sizeof(Unit));
+    for (const uint32_t end : lines.Ends()) ends.push_back(uint32_t(at + end));
+    at += lines.Written();
+  }
+  text.resize(at);
+  return tSourceLines(std::move(text), std::move(ends));
 }
 
 // The lines of [From, To) of the file Fd in Parts parts decoded side by side into one text.
-// The parts are read twice: once to count their units, then to decode each into its place.
-// Only where marks were dropped do the parts after it move down. Empty unless every part is
-// UTF-8 and could be read and had not changed (Outcome says which).
+// The parts are read twice: once to count their units, then to decode each into its place,
+// in one byte a character where the count found nothing beyond Latin-1. Empty unless every
+// part is UTF-8 and could be read and had not changed (Outcome says which).
 std::optional<tSourceLines> DecodeParts(int Fd, qint64 From, qint64 To, unsigned Parts,
                                         tOutcome& Outcome) {
-  struct tPart {
-    qint64 From = 0, To = 0;
-    qsizetype Units = 0;  // at most
-    std::optional<tLineBuilder> Lines;
-    tOutcome Outcome = tOutcome::Done;
-    std::exception_ptr Error;
-  };
   std::vector<tPart> parts;
   qint64 begin = From;
   for (const qint64 end : PartEnds(Fd, From, To, Parts)) {
     tPart& part = parts.emplace_back();
     part.From = begin, part.To = begin = end;
   }
-  // Each step runs on all parts side by side, one thread a part.
-  const auto sideBySide = [&parts](auto&& Step) {
-    const auto run = [&](tPart& Part) {
-      try {
-        Step(Part);
-      } catch (...) {
-        Part.Error = std::current_exception();
-      }
-    };
-    std::vector<std::thread> threads;
-    for (size_t k = 1; k < parts.size(); ++k) {
-      try {
-        threads.emplace_back(run, std::ref(parts[k]));
-      } catch (const std::system_error&) {
-        run(parts[k]);  // no thread to be had: this one takes the part
-      }
-    }
-    run(parts[0]);
-    for (std::thread& t : threads) t.join();
-    for (const tPart& part : parts)
-      if (part.Error) std::rethrow_exception(part.Error);
-  };
-
-  sideBySide([Fd](tPart& Part) {
+  SideBySide(parts.size(), [Fd, &parts](size_t k) {
+    tPart& part = parts[k];
     std::vector<char> buffer(static_cast<size_t>(ReadChunk));
-    for (qint64 at = Part.From; at < Part.To;) {
-      const qsizetype want = qsizetype(std::min<qint64>(ReadChunk, Part.To - at));
+    for (qint64 at = part.From; at < part.To;) {
+      const qsizetype want = qsizetype(std::min<qint64>(ReadChunk, part.To - at));
       const qsizetype got = ReadFullAt(Fd, buffer.data(), want, at);
       if (got < 0) {
-        Part.Outcome = tOutcome::ReadError;
+        part.Outcome = tOutcome::ReadError;
         return;
       }
-      Part.Units += Utf8UnitsAtMost(reinterpret_cast<const unsigned char*>(buffer.data()), got);
+      const tUtf8Count count =
+          CountUtf8(reinterpret_cast<const unsigned char*>(buffer.data()), got);
+      part.Count.Units += count.Units;
+      part.Count.BeyondLatin1 |= count.BeyondLatin1;
       if (got < want) break;
       at += got;
     }
   });
   qsizetype units = 0;
-  for (const tPart& part : parts) units += part.Units;
+  bool beyondLatin1 = false;
+  for (const tPart& part : parts) {
+    units += part.Count.Units;
+    beyondLatin1 |= part.Count.BeyondLatin1;
+  }
   CheckSourceSize(units);
-  QString text(units, Qt::Uninitialized);
-  char16_t* const base = reinterpret_cast<char16_t*>(text.data());
-  units = 0;
-  for (tPart& part : parts) {
-    part.Lines.emplace(base + units, part.Units);
-    units += part.Units;
-  }
-  sideBySide([Fd](tPart& Part) {
-    if (Part.Outcome == tOutcome::Done)
-      Part.Outcome = DecodePart(Fd, Part.From, Part.To, *Part.Lines);
-  });
-  Outcome = tOutcome::Done;
-  for (const tPart& part : parts) Outcome = std::max(Outcome, part.Outcome);
-  if (Outcome != tOutcome::Done) return std::nullopt;
-
-  size_t lineCount = 0;
-  for (const tPart& part : parts) lineCount += part.Lines->Ends().size() + 1;
-  std::vector<uint32_t> ends;
-  ends.reserve(lineCount);
-  qsizetype at = 0;
-  for (tPart& part : parts) {
-    tLineBuilder& lines = *part.Lines;
-    lines.EndLastLine();
-    if (lines.Begin() != base + at)
-      std::memmove(base + at, lines.Begin(), size_t(lines.Written()) * sizeof(char16_t));
-    for (const uint32_t end : lines.Ends()) ends.push_back(uint32_t(at + end));
-    at += lines.Written();
-  }
-  text.resize(at);
-  return tSourceLines(std::move(text), std::move(ends));
+  return beyondLatin1 ? DecodeCountedParts<char16_t>(Fd, parts, units, Outcome)
+                      : DecodeCountedParts<char>(Fd, parts, units, Outcome);
 }
 
 // The lines of In, read in chunks so that the raw bytes are never resident as a whole beside
@@ -476,7 +568,7 @@ std::optional<tSourceLines> DecodeLines(QIODevice& In, qint64 Size, int Fd = -1)
     QStringDecoder dec(utf16le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                        QStringConverter::Flag::Stateless);
     const QString text = dec.decode(bytes);
-    tLineBuilder lines(text.size());
+    tLineBuilder<char16_t> lines(text.size());
     lines.PutUnits(reinterpret_cast<const char16_t*>(text.constData()), text.size(),
                    [](char16_t c) { return c; });
     return std::move(lines).Finish();
@@ -489,17 +581,25 @@ std::optional<tSourceLines> DecodeLines(QIODevice& In, qint64 Size, int Fd = -1)
     std::optional<tSourceLines> lines = DecodeParts(Fd, mark, Size, parts, outcome);
     if (lines) return lines;
   } else {
-    tLineBuilder lines(expected);
-    outcome = PutUtf8From(lines, buf, mark, got,
-                          [&](char* Into, qsizetype Max) { return ReadFull(In, Into, Max); });
-    if (outcome == tOutcome::Done) return std::move(lines).Finish();
+    // In one byte a character until a code point needs more; then what was written is
+    // widened once and the rest goes on in UTF-16.
+    tChunk chunk{buf, mark, got};
+    const auto readMore = [&](char* Into, qsizetype Max) { return ReadFull(In, Into, Max); };
+    tLineBuilder<char> narrow(expected);
+    outcome = PutUtf8From(narrow, chunk, readMore);
+    if (outcome == tOutcome::Done) return std::move(narrow).Finish();
+    if (outcome == tOutcome::Wider) {
+      tLineBuilder<char16_t> wide = std::move(narrow).Widened();
+      outcome = PutUtf8From(wide, chunk, readMore);
+      if (outcome == tOutcome::Done) return std::move(wide).Finish();
+    }
   }
   if (outcome == tOutcome::ReadError) return std::nullopt;
   // A file that changed between the two reads of its parts is read again in one piece.
   if (outcome == tOutcome::Changed) return In.seek(0) ? DecodeLines(In, In.size()) : std::nullopt;
   // Not UTF-8 after all: the whole text is Windows-1252.
   if (!In.seek(mark)) return std::nullopt;
-  tLineBuilder lines(expected);
+  tLineBuilder<char16_t> lines(expected);
   for (;;) {
     got = ReadFull(In, buf, ReadChunk);
     if (got < 0) return std::nullopt;
