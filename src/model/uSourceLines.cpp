@@ -13,15 +13,9 @@ tSourceLines::tSourceLines(const QStringList& Lines) {
   *this = tSourceLines(std::move(text), std::move(ends));
 }
 
-static bool AllLatin1(QStringView Text) {
-  for (const QChar c : Text)
-    if (c.unicode() > 0xFF) return false;
-  return true;
-}
-
 tSourceLines::tSourceLines(QString Text, std::vector<uint32_t> Ends) {
   auto data = std::make_shared<tData>();
-  if (AllLatin1(Text)) {
+  if (QtPrivate::isLatin1(Text)) {
     data->Latin1 = true;
     data->Narrow = Text.toLatin1();
   } else {
@@ -35,22 +29,49 @@ tSourceLines::tSourceLines(QByteArray Latin1Text, std::vector<uint32_t> Ends)
     : data_(std::make_shared<const tData>(tData{true, std::move(Latin1Text), {}, std::move(Ends)})) {
 }
 
-QStringView tSourceLines::Widen(qsizetype Begin, qsizetype Length, tLineBuffer& Buffer) const {
-  // Whole blocks of 16, reading on into the text after the line (where it has that much)
-  // and writing into the buffer's spare room, so a line's tail takes no byte-by-byte loop.
+// Whole blocks of 16 rounded up, where the text has that much after Begin: a piece's tail then
+// takes no byte-by-byte loop, and the room it is widened into must hold the rounded length.
+static qsizetype RoomFor(qsizetype Begin, qsizetype Length, qsizetype TextSize) {
   const qsizetype blocks = (Length + 15) / 16 * 16;
-  const bool readOn = Begin + blocks <= data_->Narrow.size();
-  char16_t* const out = Buffer.Room(readOn ? blocks : Length);
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(data_->Narrow.constData()) + Begin;
+  return Begin + blocks <= TextSize ? blocks : Length;
+}
+
+// Widens the Length bytes at s into Out, which has Room units (see RoomFor).
+static void WidenInto(const unsigned char* s, qsizetype Length, qsizetype Room, char16_t* Out) {
   qsizetype i = 0;
   const __m128i zero = _mm_setzero_si128();
-  for (const qsizetype end = readOn ? blocks : Length - 15; i < end; i += 16) {
+  for (const qsizetype end = Room > Length ? Room : Length - 15; i < end; i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i + 8), _mm_unpackhi_epi8(bytes, zero));
   }
-  for (; i < Length; ++i) out[i] = s[i];
+  for (; i < Length; ++i) Out[i] = s[i];
+}
+
+QStringView tSourceLines::Widen(qsizetype Begin, qsizetype Length, tLineBuffer& Buffer) const {
+  const qsizetype room = RoomFor(Begin, Length, data_->Narrow.size());
+  char16_t* const out = Buffer.Room(room);
+  WidenInto(reinterpret_cast<const unsigned char*>(data_->Narrow.constData()) + Begin, Length,
+            room, out);
   return QStringView(out, Length);
+}
+
+// Enough for many lines at a time, little enough to stay in a core's cache.
+static constexpr qsizetype WindowUnits = 16 * 1024;
+
+void tSourceLines::Fill(tLineWindow& Window, qsizetype Begin, qsizetype End) const {
+  const qsizetype size = data_->Narrow.size();
+  const qsizetype length = std::max(End, std::min(Begin + WindowUnits, size)) - Begin;
+  const qsizetype room = RoomFor(Begin, length, size);
+  if (room > Window.capacity_) {
+    Window.units_.reset(new char16_t[size_t(room)]);
+    Window.capacity_ = room;
+  }
+  WidenInto(reinterpret_cast<const unsigned char*>(data_->Narrow.constData()) + Begin, length, room,
+            Window.units_.get());
+  Window.text_ = data_;
+  Window.begin_ = Begin;
+  Window.end_ = Begin + length;
 }
 
 QString tSourceLines::String(qsizetype i) const {

@@ -46,6 +46,23 @@ class tLineBuffer {
   qsizetype heapSize_ = 0;
 };
 
+// Where lines of a one-byte text are read one after another, as the scanner reads them: a
+// stretch of lines is widened at a time, so entering a line costs no widening of its own. A
+// view stays valid until the window is asked for a line it does not hold.
+class tLineWindow {
+ public:
+  tLineWindow() = default;
+  tLineWindow(const tLineWindow&) = delete;
+  tLineWindow& operator=(const tLineWindow&) = delete;
+
+ private:
+  friend class tSourceLines;
+  std::weak_ptr<const void> text_;  // whose stretch it holds: never a later text at its address
+  qsizetype begin_ = 0, end_ = 0;   // the stretch [begin_, end_) of the text
+  std::unique_ptr<char16_t[]> units_;
+  qsizetype capacity_ = 0;
+};
+
 class tSourceLines {
  public:
   tSourceLines() = default;
@@ -64,6 +81,15 @@ class tSourceLines {
     const qsizetype begin = Begin(i), length = qsizetype(data_->Ends[size_t(i)]) - begin;
     if (!data_->Latin1) return QStringView(data_->Wide).sliced(begin, length);
     return Widen(begin, length, Buffer);
+  }
+  // Line i without its break, for reading lines in order through Window.
+  QStringView Line(qsizetype i, tLineWindow& Window) const {
+    const qsizetype begin = Begin(i), end = qsizetype(data_->Ends[size_t(i)]);
+    if (!data_->Latin1) return QStringView(data_->Wide).sliced(begin, end - begin);
+    if (begin < Window.begin_ || end > Window.end_ || Window.text_.owner_before(data_) ||
+        data_.owner_before(Window.text_))
+      Fill(Window, begin, end);
+    return QStringView(Window.units_.get() + (begin - Window.begin_), end - begin);
   }
   // Columns [From, From + Length) of line i, as far as the line has them: only they are
   // widened, so reading a word of a long line costs the word.
@@ -91,6 +117,8 @@ class tSourceLines {
  private:
   qsizetype Begin(qsizetype i) const { return i > 0 ? qsizetype(data_->Ends[size_t(i) - 1]) : 0; }
   QStringView Widen(qsizetype Begin, qsizetype Length, tLineBuffer& Buffer) const;
+  // Widens a stretch of the text from Begin that reaches at least End into Window.
+  void Fill(tLineWindow& Window, qsizetype Begin, qsizetype End) const;
 
   struct tData {
     bool Latin1 = false;

@@ -9,10 +9,10 @@ tScanState ScanState;
 static int32_t LineCount() { return int32_t(SourceDoc.Lines.size()); }
 
 // The characters of the current line where the source is kept in bytes.
-static tLineBuffer CurrentLine;
+static tLineWindow CurrentLines;
 
 static QStringView EnterLine(int32_t ze) {
-  const QStringView line = SourceDoc.Lines.Line(ze, CurrentLine);
+  const QStringView line = SourceDoc.Lines.Line(ze, CurrentLines);
   ScanState.LineData = line.constData();
   ScanState.LineLen = int32_t(line.size());
   return line;

@@ -10,10 +10,12 @@ namespace {
 void ExpectReadsAs(const tSourceLines& Lines, const QStringList& Expected) {
   ASSERT_EQ(Lines.size(), Expected.size());
   tLineBuffer buffer;
+  tLineWindow window;
   for (qsizetype i = 0; i < Expected.size(); ++i) {
     SCOPED_TRACE(i);
     const QString& want = Expected[i];
     EXPECT_EQ(Lines.Line(i, buffer), want);
+    EXPECT_EQ(Lines.Line(i, window), want);
     EXPECT_EQ(Lines.String(i), want);
     EXPECT_EQ(Lines.LineSize(i), want.size());
     for (qsizetype k = 0; k < want.size(); ++k) ASSERT_EQ(Lines.At(i, k), want[k]);
@@ -67,4 +69,21 @@ TEST(SourceLines, AViewStaysValidWhileItsBufferIsKept) {
   const QStringView second = lines.Line(1, b);  // on the heap
   EXPECT_EQ(first, u"first");
   EXPECT_EQ(second, QString(300, u'y'));
+}
+
+TEST(SourceLines, AWindowReadsLinesInAnyOrderAndOnlyFromItsOwnText) {
+  QStringList many;
+  for (int i = 0; i < 3000; ++i) many.append(QString::number(i).repeated(i % 40));
+  many[1500] = QString(40000, u'w');  // longer than a stretch
+  tLineWindow window;
+  {
+    const tSourceLines lines(many);
+    for (const qsizetype i : {0, 1, 2999, 1499, 1500, 1501, 7, 7, 2000})
+      ASSERT_EQ(lines.Line(i, window), many[i]) << i;
+  }
+  // A later text, perhaps where the first one was, is read as itself.
+  for (const QString& text : {QStringLiteral("abc"), QStringLiteral("xyz")}) {
+    const tSourceLines lines(QStringList{text});
+    EXPECT_EQ(lines.Line(0, window), text);
+  }
 }
