@@ -15,6 +15,11 @@
 #include "model/uGlobalData.h"
 
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---- Scanner state, valid during one parse -------------------------------------------
 
@@ -165,7 +170,31 @@ int32_t FindProcLine(const QString& Name);
 bool IsProcHeader(const QString& Line, qsizetype Limit);
 
 // The column after the identifier characters of Line from column From on, at most Len.
+// Eight ASCII characters a step while the line has them; the first character that is no
+// ASCII identifier character (a letter beyond ASCII may continue the word) and the line's
+// last few go through IsIdentChar.
 inline int32_t IdentifierEnd(const QChar* Line, int32_t From, int32_t Len) {
+#if defined(__SSE2__)
+  // An unsigned x - Low < Count is (x - Low) saturated down by Count - 1 being zero.
+  const auto inRange = [](__m128i v, char16_t Low, char16_t Count) {
+    const __m128i off = _mm_sub_epi16(v, _mm_set1_epi16(short(Low)));
+    return _mm_cmpeq_epi16(_mm_subs_epu16(off, _mm_set1_epi16(short(Count - 1))),
+                           _mm_setzero_si128());
+  };
+  while (From + 8 <= Len) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + From));
+    const __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi16(0x20)), u'a', 26);
+    const __m128i ident = _mm_or_si128(_mm_or_si128(letter, inRange(v, u'0', 10)),
+                                       _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')));
+    const uint32_t other = ~uint32_t(_mm_movemask_epi8(ident)) & 0xFFFF;
+    if (other) {
+      From += int32_t(std::countr_zero(other)) / 2;
+      if (Line[From].unicode() < 128) return From;
+      break;
+    }
+    From += 8;
+  }
+#endif
   while (From < Len && IsIdentChar(Line[From])) ++From;
   return From;
 }
@@ -239,6 +268,36 @@ inline void NextCharInside(const char* What, const tSourcePos& Start) {
   if (AtEot()) TextEndsInside(What, Start);
 }
 
+// The characters that end a walk up to a closing character: A or B (the same one twice
+// for one).
+struct tStopChars {
+  char16_t A, B;
+  bool operator()(QChar c) const { return c == A || c == B; }
+};
+
+// The first column of Line from From on, before End, whose character Stop accepts or is
+// EotMark; End where none is.
+template <typename Stop>
+inline int32_t FindStop(const Stop& stop, const QChar* Line, int32_t From, int32_t End) {
+  while (From < End && Line[From] != EotMark && !stop(Line[From])) ++From;
+  return From;
+}
+// The same for stop characters, eight a step while the line has them.
+inline int32_t FindStop(const tStopChars& stop, const QChar* Line, int32_t From, int32_t End) {
+#if defined(__SSE2__)
+  const __m128i a = _mm_set1_epi16(short(stop.A)), b = _mm_set1_epi16(short(stop.B));
+  const __m128i eot = _mm_set1_epi16(short(EotMark));
+  for (; From + 8 <= End; From += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + From));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b)),
+                                     _mm_cmpeq_epi16(v, eot));
+    if (const uint32_t mask = uint32_t(_mm_movemask_epi8(hit)))
+      return From + int32_t(std::countr_zero(mask)) / 2;
+  }
+#endif
+  return FindStop<tStopChars>(stop, Line, From, End);
+}
+
 // do NextCharInside(What, Start) while (!Stop(CurChar)): moves onto the next character
 // that Stop accepts, across lines, walking inside a line on local pointers.
 template <typename Stop>
@@ -248,8 +307,7 @@ inline void NextCharUntil(Stop&& stop, const char* What, const tSourcePos& Start
     const int32_t last = S.LineLen - 1;
     if (!S.HoldNext && S.CharPos.sp < last && S.CurChar != EotMark) {
       const QChar* const line = S.LineData;
-      int32_t sp = S.CharPos.sp + 1;
-      while (sp < last && line[sp] != EotMark && !stop(line[sp])) ++sp;
+      const int32_t sp = FindStop(stop, line, S.CharPos.sp + 1, last);
       S.CharPos.sp = sp;
       S.CurChar = line[sp];
     } else {

@@ -74,7 +74,7 @@ void SkipIdent() { SkipWord(WordLength()); }
 // moves).
 void SkipGroup(char16_t Open, char16_t Close, const char* What, tSourcePos Start) {
   for (int32_t depth = 1; depth > 0;) {
-    NextCharUntil([Open, Close](QChar c) { return c == Open || c == Close; }, What, Start);
+    NextCharUntil(tStopChars{Open, Close}, What, Start);
     depth += ScanState.CurChar == Open ? 1 : -1;
   }
 }
@@ -82,7 +82,7 @@ void SkipGroup(char16_t Open, char16_t Close, const char* What, tSourcePos Start
 // type-body -> "{" members "}", read as one token.
 void SkipToEndOfBody() {
   if (ScanState.CurChar != u'{')
-    NextCharUntil([](QChar c) { return c == u'{'; }, "type declaration", CState.TokPos);
+    NextCharUntil(tStopChars{u'{', u'{'}, "type declaration", CState.TokPos);
   SkipGroup(u'{', u'}', "type declaration", CState.TokPos);
 }
 
@@ -280,8 +280,9 @@ bool StartsItsLine() {
 // Last) with its quote, when it closes on that line; -1 where it goes on past the line's end
 // or meets the end-of-text mark, which the walk across lines reads.
 int32_t LiteralEndInLine(const QChar* Line, int32_t At, int32_t Last) {
-  const QChar quote = Line[At];
-  for (int32_t i = At + 1; i <= Last; ++i) {
+  const char16_t quote = Line[At].unicode();
+  for (int32_t i = At + 1; (i = FindStop(tStopChars{u'\\', quote}, Line, i, Last + 1)) <= Last;
+       ++i) {
     const QChar c = Line[i];
     if (c == EotMark) return -1;
     if (c == u'\\') {
@@ -304,7 +305,7 @@ void SkipLiteral(char16_t Quote) {
   }
   const char* what = Quote == u'"' ? "string" : "character literal";
   for (;;) {
-    NextCharUntil([Quote](QChar c) { return c == u'\\' || c == Quote; }, what, CState.TokPos);
+    NextCharUntil(tStopChars{u'\\', Quote}, what, CState.TokPos);
     if (ScanState.CurChar == u'\\')
       NextCharInside(what, CState.TokPos);
     else if (!SkipIfNext(Quote))
@@ -316,7 +317,7 @@ void SkipLiteral(char16_t Quote) {
 void SkipBlockComment() {
   ScanState.InComment = true;
   NextChar();  // onto the opening star, which cannot also close the comment
-  do NextCharUntil([](QChar c) { return c == u'*'; }, "comment", CState.TokPos);
+  do NextCharUntil(tStopChars{u'*', u'*'}, "comment", CState.TokPos);
   while (!SkipIfNext(u'/'));
   ScanState.InComment = false;
 }

@@ -31,12 +31,15 @@ void ScanDetail::OpenRun(tTextArt Art, const tSourcePos& Pos) {
 
 void NextLine() {
   tScanState& S = ScanState;
-  const tSourceLines& lines = SourceDoc.Lines;
   const int32_t count = LineCount();
   int32_t prev = S.CharPos.ze;
   for (;;) {
     int32_t ze = S.CharPos.ze;
-    do {
+    QStringView line;
+    int32_t first;  // the first character that is no blank or tab
+    // The next line that holds more than characters up to the blank (blanks, tabs,
+    // control characters), found in the walk over its indentation.
+    for (;;) {
       ++ze;
       if (ze >= count) {
         S.CharPos.ze = count;
@@ -45,10 +48,14 @@ void NextLine() {
         S.LineLen = 0;
         return;
       }
-    } while (lines.IsBlankLine(ze));
-    const QStringView line = EnterLine(ze);
-    int32_t first = 0;  // the first character that is no blank or tab
-    while (line[first] == u' ' || line[first] == u'\t') ++first;
+      line = EnterLine(ze);
+      const int32_t size = int32_t(line.size());
+      first = 0;
+      while (first < size && (line[first] == u' ' || line[first] == u'\t')) ++first;
+      int32_t text = first;
+      while (text < size && line[text].unicode() < 33) ++text;
+      if (text < size) break;
+    }
     S.CharPos.ze = ze;
     if (IsPascalLike(SourceDoc.Lang) && ze > prev + 1 && Builder.CurBlock &&
         Builder.CurBlock->Typ != btIf)

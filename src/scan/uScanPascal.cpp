@@ -709,8 +709,7 @@ void BraceComment() {
   const bool nested = PascalState.NestedComments;
   int32_t depth = 1;
   do {
-    NextCharUntil([nested](QChar c) { return c == u'}' || (nested && c == u'{'); }, "brace comment",
-                  PascalState.TokStart);
+    NextCharUntil(tStopChars{u'}', nested ? u'{' : u'}'}, "brace comment", PascalState.TokStart);
     depth += ScanState.CurChar == u'}' ? -1 : 1;
   } while (depth > 0);
   MarkCommentLines();
@@ -721,7 +720,7 @@ void ParenStarComment() {
   ScanState.InComment = true;
   SetArt(artComment, ScanState.CharPos);
   NextChar();
-  do NextCharUntil([](QChar c) { return c == u'*'; }, "(* comment", PascalState.TokStart);
+  do NextCharUntil(tStopChars{u'*', u'*'}, "(* comment", PascalState.TokStart);
   while (!NextIs(u')'));
   MarkCommentLines();
   NextChar();
@@ -853,15 +852,10 @@ void SkipQuoted(char16_t Quote) {
   const QChar* const LineData = ScanState.LineData;
   const int32_t LineLen = ScanState.LineLen;
   int32_t i = ScanState.CharPos.sp + 1;
-  for (; i < LineLen; ++i) {
-    const char16_t c = LineData[i].unicode();
-    if (c == EotMark) break;  // ends the text here, as it does everywhere
-    if (c != Quote) continue;
-    if (i + 1 < LineLen && LineData[i + 1] == Quote)
-      ++i;  // a doubled quote stands for one
-    else
-      break;
-  }
+  // an EotMark ends the text here, as it does everywhere
+  while ((i = FindStop(tStopChars{Quote, Quote}, LineData, i, LineLen)) < LineLen &&
+         LineData[i] == Quote && i + 1 < LineLen && LineData[i + 1] == Quote)
+    i += 2;  // a doubled quote stands for one
   SetColumn(i);
 }
 
