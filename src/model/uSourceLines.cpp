@@ -1,6 +1,8 @@
 #include "model/uSourceLines.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 tSourceLines::tSourceLines(const QStringList& Lines) {
   QString text;
@@ -26,8 +28,8 @@ tSourceLines::tSourceLines(QString Text, std::vector<uint32_t> Ends) {
 }
 
 tSourceLines::tSourceLines(QByteArray Latin1Text, std::vector<uint32_t> Ends)
-    : data_(std::make_shared<const tData>(tData{true, std::move(Latin1Text), {}, std::move(Ends)})) {
-}
+    : data_(
+          std::make_shared<const tData>(tData{true, std::move(Latin1Text), {}, std::move(Ends)})) {}
 
 // Whole blocks of 16 rounded up, where the text has that much after Begin: a piece's tail then
 // takes no byte-by-byte loop, and the room it is widened into must hold the rounded length.
@@ -37,22 +39,25 @@ static qsizetype RoomFor(qsizetype Begin, qsizetype Length, qsizetype TextSize) 
 }
 
 // Widens the Length bytes at s into Out, which has Room units (see RoomFor).
-static void WidenInto(const unsigned char* s, qsizetype Length, qsizetype Room, char16_t* Out) {
+static void WidenInto(const unsigned char* s, qsizetype Length, [[maybe_unused]] qsizetype Room,
+                      char16_t* Out) {
   qsizetype i = 0;
+#if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   for (const qsizetype end = Room > Length ? Room : Length - 15; i < end; i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i), _mm_unpacklo_epi8(bytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i + 8), _mm_unpackhi_epi8(bytes, zero));
   }
+#endif
   for (; i < Length; ++i) Out[i] = s[i];
 }
 
 QStringView tSourceLines::Widen(qsizetype Begin, qsizetype Length, tLineBuffer& Buffer) const {
   const qsizetype room = RoomFor(Begin, Length, data_->Narrow.size());
   char16_t* const out = Buffer.Room(room);
-  WidenInto(reinterpret_cast<const unsigned char*>(data_->Narrow.constData()) + Begin, Length,
-            room, out);
+  WidenInto(reinterpret_cast<const unsigned char*>(data_->Narrow.constData()) + Begin, Length, room,
+            out);
   return QStringView(out, Length);
 }
 
@@ -62,13 +67,7 @@ static constexpr qsizetype WindowUnits = 16 * 1024;
 void tSourceLines::Fill(tLineWindow& Window, qsizetype Begin, qsizetype End) const {
   const qsizetype size = data_->Narrow.size();
   const qsizetype length = std::max(End, std::min(Begin + WindowUnits, size)) - Begin;
-  const qsizetype room = RoomFor(Begin, length, size);
-  if (room > Window.capacity_) {
-    Window.units_.reset(new char16_t[size_t(room)]);
-    Window.capacity_ = room;
-  }
-  WidenInto(reinterpret_cast<const unsigned char*>(data_->Narrow.constData()) + Begin, length, room,
-            Window.units_.get());
+  Window.units_ = Widen(Begin, length, Window.buffer_).utf16();
   Window.text_ = data_;
   Window.begin_ = Begin;
   Window.end_ = Begin + length;

@@ -57,10 +57,10 @@ class tLineWindow {
 
  private:
   friend class tSourceLines;
-  std::weak_ptr<const void> text_;  // whose stretch it holds: never a later text at its address
-  qsizetype begin_ = 0, end_ = 0;   // the stretch [begin_, end_) of the text
-  std::unique_ptr<char16_t[]> units_;
-  qsizetype capacity_ = 0;
+  std::weak_ptr<const void> text_;   // whose stretch it holds: never a later text at its address
+  qsizetype begin_ = 0, end_ = 0;    // the stretch [begin_, end_) of the text
+  const char16_t* units_ = nullptr;  // its characters, in buffer_
+  tLineBuffer buffer_;
 };
 
 class tSourceLines {
@@ -89,7 +89,7 @@ class tSourceLines {
     if (begin < Window.begin_ || end > Window.end_ || Window.text_.owner_before(data_) ||
         data_.owner_before(Window.text_))
       Fill(Window, begin, end);
-    return QStringView(Window.units_.get() + (begin - Window.begin_), end - begin);
+    return QStringView(Window.units_ + (begin - Window.begin_), end - begin);
   }
   // Columns [From, From + Length) of line i, as far as the line has them: only they are
   // widened, so reading a word of a long line costs the word.

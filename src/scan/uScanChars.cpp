@@ -146,7 +146,7 @@ QChar PrevChar() {
   const tSourcePos P = Builder.ScanPos;
   if (P.ze < 0 || P.ze >= LineCount()) return QChar(0);
   return P.sp >= 0 && P.sp < SourceDoc.Lines.LineSize(P.ze) ? SourceDoc.Lines.At(P.ze, P.sp)
-                                                             : QChar(0);
+                                                            : QChar(0);
 }
 
 bool IsProcHeader(const QString& Line, qsizetype Limit) {

@@ -20,8 +20,8 @@ void ExpectReadsAs(const tSourceLines& Lines, const QStringList& Expected) {
     EXPECT_EQ(Lines.LineSize(i), want.size());
     for (qsizetype k = 0; k < want.size(); ++k) ASSERT_EQ(Lines.At(i, k), want[k]);
     // Pieces are clamped to the line, as QStringView::mid is.
-    for (const qsizetype from : {qsizetype(-2), qsizetype(0), qsizetype(1), want.size() / 2,
-                                 want.size(), want.size() + 3})
+    for (const qsizetype from :
+         {qsizetype(-2), qsizetype(0), qsizetype(1), want.size() / 2, want.size(), want.size() + 3})
       for (const qsizetype length : {qsizetype(0), qsizetype(1), qsizetype(17), want.size()})
         ASSERT_EQ(Lines.Piece(i, from, length, buffer),
                   QStringView(want).mid(std::max<qsizetype>(from, 0), length))
@@ -36,7 +36,8 @@ void ExpectReadsAs(const tSourceLines& Lines, const QStringList& Expected) {
 }  // namespace
 
 TEST(SourceLines, TextBelowU0100IsKeptInBytesAndReadsAsUtf16) {
-  const QString longLine = QStringLiteral("x := 'ä\u00FF';").repeated(60);  // beyond the inline room
+  const QString longLine =
+      QStringLiteral("x := 'ä\u00FF';").repeated(60);  // beyond the inline room
   const struct {
     const char* Name;
     QStringList Lines;
@@ -56,7 +57,9 @@ TEST(SourceLines, TextBelowU0100IsKeptInBytesAndReadsAsUtf16) {
 }
 
 TEST(SourceLines, ALatin1TextReadsAsItsCharacters) {
-  const QByteArray bytes = "ab\xE9\xFF" "cd";
+  const QByteArray bytes =
+      "ab\xE9\xFF"
+      "cd";
   const tSourceLines lines(bytes, std::vector<uint32_t>{2, 4, 4, 6});
   EXPECT_TRUE(lines.IsLatin1());
   ExpectReadsAs(lines, {u"ab"_qs, u"éÿ"_qs, u""_qs, u"cd"_qs});
