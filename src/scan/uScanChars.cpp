@@ -11,7 +11,7 @@ static int32_t LineCount() { return int32_t(SourceDoc.Lines.size()); }
 // The characters of the current line where the source is kept in bytes.
 static tLineWindow CurrentLines;
 
-static QStringView EnterLine(int32_t ze) {
+[[gnu::always_inline]] static inline QStringView EnterLine(int32_t ze) {
   const QStringView line = SourceDoc.Lines.Line(ze, CurrentLines);
   ScanState.LineData = line.constData();
   ScanState.LineLen = int32_t(line.size());
