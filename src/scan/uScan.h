@@ -147,7 +147,18 @@ inline void SetColumn(int32_t sp) {
 }
 
 namespace ScanDetail {
-void OpenRun(tTextArt Art, const tSourcePos& Pos);
+void GrowRuns();
+// Records a run of kind Art from Pos. Two free records stay behind the open one for a
+// search mark.
+inline void OpenRun(tTextArt Art, const tSourcePos& Pos) {
+  ScanState.CurArt = Art;
+  const size_t n = size_t(TextRunCount);
+  if (n + 3 >= TextRuns.size()) GrowRuns();
+  tTextRecord* const runs = TextRuns.data();
+  runs[n].Pos = Pos;
+  runs[n + 1].Art = Art;
+  TextRunCount = int32_t(n + 1);
+}
 }  // namespace ScanDetail
 
 // Switches the kind of the open run at Pos; the same kind writes nothing.

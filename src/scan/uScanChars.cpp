@@ -11,22 +11,32 @@ static int32_t LineCount() { return int32_t(SourceDoc.Lines.size()); }
 // The characters of the current line where the source is kept in bytes.
 static tLineWindow CurrentLines;
 
-static QStringView EnterLine(int32_t ze) {
+[[gnu::always_inline]] static inline QStringView EnterLine(int32_t ze) {
   const QStringView line = SourceDoc.Lines.Line(ze, CurrentLines);
   ScanState.LineData = line.constData();
   ScanState.LineLen = int32_t(line.size());
   return line;
 }
 
-void ScanDetail::OpenRun(tTextArt Art, const tSourcePos& Pos) {
-  ScanState.CurArt = Art;
-  // Two free records stay behind the open one for a search mark. The list grows into its
-  // capacity (which grows geometrically) a few pages at a time, so what the runs touch
-  // stays close to what they use.
-  if (size_t(TextRunCount) + 3 >= TextRuns.size()) TextRuns.resize(size_t(TextRunCount) + 1024);
-  TextRuns[size_t(TextRunCount)].Pos = Pos;
-  ++TextRunCount;
-  TextRuns[size_t(TextRunCount)].Art = Art;
+// The list grows into its capacity (which grows geometrically) a few pages at a time, so what
+// the runs touch stays close to what they use.
+void ScanDetail::GrowRuns() { TextRuns.resize(size_t(TextRunCount) + 1024); }
+
+// The first column of Line, of Len units, that holds no blank or tab; Len where none does.
+// Eight units a step while the line has them: indentation is most of what a line start reads.
+static int32_t BlanksEnd(const QChar* Line, int32_t Len) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi16(short(u' ')), tab = _mm_set1_epi16(short(u'\t'));
+  for (; i + 8 <= Len; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + i));
+    const uint32_t blanks = uint32_t(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, blank), _mm_cmpeq_epi16(v, tab))));
+    if (blanks != 0xFFFF) return i + int32_t(std::countr_one(blanks)) / 2;
+  }
+#endif
+  while (i < Len && (Line[i] == u' ' || Line[i] == u'\t')) ++i;
+  return i;
 }
 
 void NextLine() {
@@ -50,8 +60,7 @@ void NextLine() {
       }
       line = EnterLine(ze);
       const int32_t size = int32_t(line.size());
-      first = 0;
-      while (first < size && (line[first] == u' ' || line[first] == u'\t')) ++first;
+      first = BlanksEnd(line.constData(), size);
       int32_t text = first;
       while (text < size && line[text].unicode() < 33) ++text;
       if (text < size) break;
