@@ -999,6 +999,41 @@ constexpr std::array<bool, 128> MakePlainChars() {
 }
 constexpr std::array<bool, 128> PlainChars = MakePlainChars();
 
+// The characters a token that CodeRun may read begins with: a blank, a letter, a digit, a
+// plain character, and "(", "/" or ":" where no comment or case label follows.
+constexpr std::array<bool, 128> MakeRunStarts() {
+  std::array<bool, 128> t = PlainChars;
+  for (int c = 0; c < 128; ++c)
+    if (ScanDetail::AsciiClasses[size_t(c)] & (ccLetter | ccDigit | ccBlank)) t[size_t(c)] = true;
+  for (const char c : std::string_view("(/:")) t[size_t(c)] = true;
+  return t;
+}
+constexpr std::array<bool, 128> RunStarts = MakeRunStarts();
+
+// ":" is a token of code alone unless it ends a case label.
+bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btCaseSel; }
+
+// The column after the token at column sp of the current line that CodeRun reads (a blank, a
+// name that can be none of Keywords, a decimal number or a plain character); -1 where the
+// walk ends at it. A name or number that reaches the line's last character ends it too.
+inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
+                           const tKeywordLengths& Keywords, bool ColonCode) {
+  const char16_t c = Line[sp].unicode();
+  if (c == u' ' || c == u'\t') return sp + 1;
+  if (c >= 128) return -1;
+  if (ScanDetail::AsciiClasses[c] & ccLetter) {
+    const int32_t next = IdentifierEnd(Line, sp + 1, Len);
+    return next == Len || MayBeKeyword(Keywords, char16_t(c | 0x20), next - sp) ? -1 : next;
+  }
+  if (ScanDetail::AsciiClasses[c] & ccDigit) {
+    const int32_t next = NumberEnd(sp) + 1;
+    return next == Len ? -1 : next;
+  }
+  const bool code = PlainChars[c] || (c == u'(' && Line[sp + 1] != u'*') ||
+                    (c == u'/' && Line[sp + 1] != u'/') || (c == u':' && ColonCode);
+  return code ? sp + 1 : -1;
+}
+
 // Reads blanks, plain characters, names and decimal numbers inside the current line in one
 // walk, with the effects the loop would have token by token: only the first token of code
 // marks the line and the run and starts a waiting statement, ScanPos ends on the last, and
@@ -1007,59 +1042,51 @@ constexpr std::array<bool, 128> PlainChars = MakePlainChars();
 // enters the next line.
 bool CodeRun() {
   tScanState& S = ScanState;
-  if (S.HoldNext) return false;
+  // most calls find a token for a rule (";", a comment, a keyword's letter) or nothing
+  const char16_t at = S.CurChar.unicode();
+  if (S.HoldNext || at >= 128 || !RunStarts[at]) return false;
   const QChar* const line = S.LineData;
-  const int32_t len = S.LineLen, ze = S.CharPos.ze;
+  const int32_t len = S.LineLen, ze = S.CharPos.ze, from = S.CharPos.sp, last = len - 1;
   const tKeywordLengths& keywords = ModeKeywordLengths();  // no rule runs in the walk
-  int32_t sp = S.CharPos.sp;
-  tSourcePos end = Builder.ScanPos;
-  bool any = false, marked = false, stmFound = Builder.StmFound;
-  while (sp < len - 1) {
-    const char16_t c = line[sp].unicode();
-    if (c == u' ' || c == u'\t') {
-      ++sp;
-      any = stmFound = true;
-      continue;
-    }
-    int32_t next;          // the column after the token
-    int32_t startAt = sp;  // where the scan stands when the token starts a statement
-    if (c >= 128) break;
-    if (ScanDetail::AsciiClasses[c] & ccLetter) {
-      next = IdentifierEnd(line, sp + 1, len);
-      if (next == len || MayBeKeyword(keywords, char16_t(c | 0x20), next - sp)) break;
-    } else if (ScanDetail::AsciiClasses[c] & ccDigit) {
-      next = NumberEnd(sp) + 1;
-      if (next == len) break;
-      startAt = next - 1;
-    } else if (PlainChars[c] || (c == u'(' && line[sp + 1] != u'*') ||
-               (c == u'/' && line[sp + 1] != u'/') ||
-               (c == u':' && (!PascalState.InBody || Builder.LastBlock->Typ != btCaseSel))) {
-      next = sp + 1;
-    } else {
-      break;
-    }
-    any = stmFound = true;
-    if (!marked) {
-      marked = true;
-      Builder.StmFound = true;
-      SetContent(ze, ContentStatement);
-      SetArt(artStatement, {ze, sp});
-      if (S.StmPending) {
-        S.CharPos.sp = startAt;
-        S.CurChar = line[startAt];
-        Builder.ScanPos = end;
-        StartPendingStatement(sp);
-        stmFound = Builder.StmFound;
-      }
-    }
-    end = {ze, next - 1};
-    sp = next;
+  bool colonCode = ColonIsCode();
+  int32_t sp = from;
+  while (sp < last && IsBlank(line[sp])) ++sp;
+  const int32_t start = sp;  // the first token of code
+  const int32_t first = sp < last ? RunTokenEnd(line, len, sp, keywords, colonCode) : -1;
+  if (first < 0) {
+    if (sp == from) return false;
+    S.CharPos.sp = sp;
+    S.CurChar = line[sp];
+    Builder.StmFound = true;
+    return true;
   }
-  if (!any) return false;
+  // The tokens after the first need only their end, as long as what ":" is stays the same.
+  const auto rest = [&](bool ColonCode) {
+    int32_t i = first, next;
+    while (i < last && (next = RunTokenEnd(line, len, i, keywords, ColonCode)) >= 0) i = next;
+    return i;
+  };
+  sp = rest(colonCode);
+  Builder.StmFound = true;
+  SetContent(ze, ContentStatement);
+  SetArt(artStatement, {ze, start});
+  bool stmFound = true;
+  if (S.StmPending) {
+    // the scan stands where the loop's would: on a number's last digit
+    const int32_t startAt = IsDecimalDigit(line[start]) ? first - 1 : start;
+    S.CharPos.sp = startAt;
+    S.CurChar = line[startAt];
+    StartPendingStatement(start);
+    stmFound = Builder.StmFound;
+    // the statement may have opened or left a case label, where ":" ends a label
+    if (ColonIsCode() != colonCode) sp = rest(colonCode = !colonCode);
+  }
+  int32_t lastCode = sp - 1;
+  while (IsBlank(line[lastCode])) --lastCode;  // the first token is none
   S.CharPos.sp = sp;
   S.CurChar = line[sp];
-  Builder.ScanPos = end;
-  Builder.StmFound = stmFound;
+  Builder.ScanPos = {ze, lastCode};
+  Builder.StmFound = stmFound || sp > first;
   return true;
 }
 
