@@ -999,16 +999,24 @@ constexpr std::array<bool, 128> MakePlainChars() {
 }
 constexpr std::array<bool, 128> PlainChars = MakePlainChars();
 
-// The characters a token that CodeRun may read begins with: a blank, a letter, a digit, a
-// plain character, and "(", "/" or ":" where no comment or case label follows.
-constexpr std::array<bool, 128> MakeRunStarts() {
-  std::array<bool, 128> t = PlainChars;
-  for (int c = 0; c < 128; ++c)
-    if (ScanDetail::AsciiClasses[size_t(c)] & (ccLetter | ccDigit | ccBlank)) t[size_t(c)] = true;
-  for (const char c : std::string_view("(/:")) t[size_t(c)] = true;
+// What a character begins among the tokens CodeRun reads: a token of one character (a blank
+// or a plain character), a name, a number, or "(", "/" and ":", which need a look; none.
+enum tRunStart : uint8_t { rsNone, rsSingle, rsName, rsNumber, rsParen, rsSlash, rsColon };
+constexpr std::array<uint8_t, 128> MakeRunStarts() {
+  std::array<uint8_t, 128> t{};
+  for (size_t c = 0; c < 128; ++c) {
+    const uint8_t cls = ScanDetail::AsciiClasses[c];
+    t[c] = PlainChars[c] || (cls & ccBlank) ? rsSingle
+           : cls & ccLetter                 ? rsName
+           : cls & ccDigit                  ? rsNumber
+                                            : rsNone;
+  }
+  t[size_t('(')] = rsParen;
+  t[size_t('/')] = rsSlash;
+  t[size_t(':')] = rsColon;
   return t;
 }
-constexpr std::array<bool, 128> RunStarts = MakeRunStarts();
+constexpr std::array<uint8_t, 128> RunStarts = MakeRunStarts();
 
 // ":" is a token of code alone unless it ends a case label.
 bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btCaseSel; }
@@ -1019,18 +1027,19 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
 inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
                            const tKeywordLengths& Keywords, bool ColonCode) {
   const char16_t c = Line[sp].unicode();
-  if (c == u' ' || c == u'\t') return sp + 1;
   if (c >= 128) return -1;
-  if (ScanDetail::AsciiClasses[c] & ccLetter) {
+  const uint8_t start = RunStarts[c];
+  if (start == rsSingle) return sp + 1;
+  if (start == rsName) {
     const int32_t next = IdentifierEnd(Line, sp + 1, Len);
     return next == Len || MayBeKeyword(Keywords, char16_t(c | 0x20), next - sp) ? -1 : next;
   }
-  if (ScanDetail::AsciiClasses[c] & ccDigit) {
+  if (start == rsNumber) {
     const int32_t next = NumberEnd(sp) + 1;
     return next == Len ? -1 : next;
   }
-  const bool code = PlainChars[c] || (c == u'(' && Line[sp + 1] != u'*') ||
-                    (c == u'/' && Line[sp + 1] != u'/') || (c == u':' && ColonCode);
+  const bool code = (start == rsParen && Line[sp + 1] != u'*') ||
+                    (start == rsSlash && Line[sp + 1] != u'/') || (start == rsColon && ColonCode);
   return code ? sp + 1 : -1;
 }
 
@@ -1044,7 +1053,7 @@ bool CodeRun() {
   tScanState& S = ScanState;
   // most calls find a token for a rule (";", a comment, a keyword's letter) or nothing
   const char16_t at = S.CurChar.unicode();
-  if (S.HoldNext || at >= 128 || !RunStarts[at]) return false;
+  if (S.HoldNext || at >= 128 || RunStarts[at] == rsNone) return false;
   const QChar* const line = S.LineData;
   const int32_t len = S.LineLen, ze = S.CharPos.ze, from = S.CharPos.sp, last = len - 1;
   const tKeywordLengths& keywords = ModeKeywordLengths();  // no rule runs in the walk
