@@ -1107,7 +1107,9 @@ void MainLoop() {
       ScanState.InIdent = false;
       continue;
     }
-    if (CodeRun()) continue;
+    // A walk ends on a token for a rule, which a second walk would not read either; a form
+    // feed it ends on reads as the end of the text.
+    if (CodeRun() && AtEot()) break;
     PascalState.StmFollows = false;
     Builder.StmFound = true;
     if (IsAsciiLetter(ScanState.CurChar))
