@@ -647,8 +647,9 @@ void PassWord() {
   S.InIdent = false;
 }
 
-void Word() {
-  const int32_t len = WordLength();
+// The word at the current character, whose end a walk may have found (-1 where none did).
+void Word(int32_t End) {
+  const int32_t len = End >= 0 ? End - ScanState.CharPos.sp : WordLength();
   if (!ScanState.HoldNext &&
       !MayBeKeyword(ModeKeywordLengths(), LowerChar(ScanState.CurChar), len)) {
     // a name: the word tail and PassWord without a keyword rule between them
@@ -1023,16 +1024,19 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
 
 // The column after the token at column sp of the current line that CodeRun reads (a blank, a
 // name that can be none of Keywords, a decimal number or a plain character); -1 where the
-// walk ends at it. A name or number that reaches the line's last character ends it too.
+// walk ends at it, and at a name that may be a keyword NameEnd is the column after it. A name
+// or number that reaches the line's last character ends it too.
 inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
-                           const tKeywordLengths& Keywords, bool ColonCode) {
+                           const tKeywordLengths& Keywords, bool ColonCode, int32_t& NameEnd) {
   const char16_t c = Line[sp].unicode();
   if (c >= 128) return -1;
   const uint8_t start = RunStarts[c];
   if (start == rsSingle) return sp + 1;
   if (start == rsName) {
     const int32_t next = IdentifierEnd(Line, sp + 1, Len);
-    return next == Len || MayBeKeyword(Keywords, char16_t(c | 0x20), next - sp) ? -1 : next;
+    if (next < Len && !MayBeKeyword(Keywords, char16_t(c | 0x20), next - sp)) return next;
+    NameEnd = next;
+    return -1;
   }
   if (start == rsNumber) {
     const int32_t next = NumberEnd(sp) + 1;
@@ -1048,8 +1052,8 @@ inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
 // marks the line and the run and starts a waiting statement, ScanPos ends on the last, and
 // StmFound is set by every token after that start. Returns false when it read nothing. A
 // token that reaches the line's last character is left to the loop, whose step from it
-// enters the next line.
-bool CodeRun() {
+// enters the next line. Where the walk ends at a name, NameEnd is the column after it, else -1.
+bool CodeRun(int32_t& NameEnd) {
   tScanState& S = ScanState;
   // most calls find a token for a rule (";", a comment, a keyword's letter) or nothing
   const char16_t at = S.CurChar.unicode();
@@ -1061,7 +1065,8 @@ bool CodeRun() {
   int32_t sp = from;
   while (sp < last && IsBlank(line[sp])) ++sp;
   const int32_t start = sp;  // the first token of code
-  const int32_t first = sp < last ? RunTokenEnd(line, len, sp, keywords, colonCode) : -1;
+  NameEnd = -1;
+  const int32_t first = sp < last ? RunTokenEnd(line, len, sp, keywords, colonCode, NameEnd) : -1;
   if (first < 0) {
     if (sp == from) return false;
     S.CharPos.sp = sp;
@@ -1072,7 +1077,9 @@ bool CodeRun() {
   // The tokens after the first need only their end, as long as what ":" is stays the same.
   const auto rest = [&](bool ColonCode) {
     int32_t i = first, next;
-    while (i < last && (next = RunTokenEnd(line, len, i, keywords, ColonCode)) >= 0) i = next;
+    NameEnd = -1;
+    while (i < last && (next = RunTokenEnd(line, len, i, keywords, ColonCode, NameEnd)) >= 0)
+      i = next;
     return i;
   };
   sp = rest(colonCode);
@@ -1109,11 +1116,12 @@ void MainLoop() {
     }
     // A walk ends on a token for a rule, which a second walk would not read either; a form
     // feed it ends on reads as the end of the text.
-    if (CodeRun() && AtEot()) break;
+    int32_t nameEnd = -1;
+    if (CodeRun(nameEnd) && AtEot()) break;
     PascalState.StmFollows = false;
     Builder.StmFound = true;
     if (IsAsciiLetter(ScanState.CurChar))
-      Word();
+      Word(nameEnd);
     else
       CharToken();
   }
