@@ -1039,7 +1039,12 @@ inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
     return -1;
   }
   if (start == rsNumber) {
-    const int32_t next = NumberEnd(sp) + 1;
+    // digits alone, the common case, without the walk over a fraction and an exponent (whose
+    // "e" a letter beyond ASCII may stand for in lower case)
+    int32_t next = sp + 1;
+    while (next < Len && IsDecimalDigit(Line[next])) ++next;
+    const char16_t after = next < Len ? Line[next].unicode() : u' ';
+    if (after == u'.' || (after | 0x20) == u'e' || after >= 128) next = NumberEnd(sp) + 1;
     return next == Len ? -1 : next;
   }
   const bool code = (start == rsParen && Line[sp + 1] != u'*') ||
