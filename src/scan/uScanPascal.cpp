@@ -1060,7 +1060,7 @@ inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
 // enters the next line. Where the walk ends at a name, NameEnd is the column after it, else -1.
 bool CodeRun(int32_t& NameEnd) {
   tScanState& S = ScanState;
-  // most calls find a token for a rule (";", a comment, a keyword's letter) or nothing
+  // many calls start on a token for a rule (";", a comment, a string) or on nothing
   const char16_t at = S.CurChar.unicode();
   if (S.HoldNext || at >= 128 || RunStarts[at] == rsNone) return false;
   const QChar* const line = S.LineData;
