@@ -1027,7 +1027,7 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
 // walk ends at it, and at a name that may be a keyword NameEnd is the column after it. A name
 // or number that reaches the line's last character ends it too.
 inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
-                           const tKeywordLengths& Keywords, bool ColonCode, int32_t& NameEnd) {
+                           const tKeywordLengths& Keywords, int32_t& NameEnd) {
   const char16_t c = Line[sp].unicode();
   if (c >= 128) return -1;
   const uint8_t start = RunStarts[c];
@@ -1048,7 +1048,8 @@ inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
     return next == Len ? -1 : next;
   }
   const bool code = (start == rsParen && Line[sp + 1] != u'*') ||
-                    (start == rsSlash && Line[sp + 1] != u'/') || (start == rsColon && ColonCode);
+                    (start == rsSlash && Line[sp + 1] != u'/') ||
+                    (start == rsColon && ColonIsCode());
   return code ? sp + 1 : -1;
 }
 
@@ -1066,12 +1067,11 @@ bool CodeRun(int32_t& NameEnd) {
   const QChar* const line = S.LineData;
   const int32_t len = S.LineLen, ze = S.CharPos.ze, from = S.CharPos.sp, last = len - 1;
   const tKeywordLengths& keywords = ModeKeywordLengths();  // no rule runs in the walk
-  bool colonCode = ColonIsCode();
   int32_t sp = from;
   while (sp < last && IsBlank(line[sp])) ++sp;
   const int32_t start = sp;  // the first token of code
   NameEnd = -1;
-  const int32_t first = sp < last ? RunTokenEnd(line, len, sp, keywords, colonCode, NameEnd) : -1;
+  const int32_t first = sp < last ? RunTokenEnd(line, len, sp, keywords, NameEnd) : -1;
   if (first < 0) {
     if (sp == from) return false;
     S.CharPos.sp = sp;
@@ -1080,14 +1080,13 @@ bool CodeRun(int32_t& NameEnd) {
     return true;
   }
   // The tokens after the first need only their end, as long as what ":" is stays the same.
-  const auto rest = [&](bool ColonCode) {
+  const auto rest = [&] {
     int32_t i = first, next;
     NameEnd = -1;
-    while (i < last && (next = RunTokenEnd(line, len, i, keywords, ColonCode, NameEnd)) >= 0)
-      i = next;
+    while (i < last && (next = RunTokenEnd(line, len, i, keywords, NameEnd)) >= 0) i = next;
     return i;
   };
-  sp = rest(colonCode);
+  sp = rest();
   Builder.StmFound = true;
   SetContent(ze, ContentStatement);
   SetArt(artStatement, {ze, start});
@@ -1097,10 +1096,11 @@ bool CodeRun(int32_t& NameEnd) {
     const int32_t startAt = IsDecimalDigit(line[start]) ? first - 1 : start;
     S.CharPos.sp = startAt;
     S.CurChar = line[startAt];
+    const bool colonCode = ColonIsCode();
     StartPendingStatement(start);
     stmFound = Builder.StmFound;
     // the statement may have opened or left a case label, where ":" ends a label
-    if (ColonIsCode() != colonCode) sp = rest(colonCode = !colonCode);
+    if (ColonIsCode() != colonCode) sp = rest();
   }
   int32_t lastCode = sp - 1;
   while (IsBlank(line[lastCode])) --lastCode;  // the first token is none
