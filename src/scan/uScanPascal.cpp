@@ -647,8 +647,9 @@ void PassWord() {
   S.InIdent = false;
 }
 
-void Word() {
-  const int32_t len = WordLength();
+// The word at the current character, whose end a walk may have found (-1 where none did).
+void Word(int32_t End) {
+  const int32_t len = End >= 0 ? End - ScanState.CharPos.sp : WordLength();
   if (!ScanState.HoldNext &&
       !MayBeKeyword(ModeKeywordLengths(), LowerChar(ScanState.CurChar), len)) {
     // a name: the word tail and PassWord without a keyword rule between them
@@ -999,67 +1000,114 @@ constexpr std::array<bool, 128> MakePlainChars() {
 }
 constexpr std::array<bool, 128> PlainChars = MakePlainChars();
 
+// What a character begins among the tokens CodeRun reads: a token of one character (a blank
+// or a plain character), a name, a number, or "(", "/" and ":", which need a look; none.
+enum tRunStart : uint8_t { rsNone, rsSingle, rsName, rsNumber, rsParen, rsSlash, rsColon };
+constexpr std::array<uint8_t, 128> MakeRunStarts() {
+  std::array<uint8_t, 128> t{};
+  for (size_t c = 0; c < 128; ++c) {
+    const uint8_t cls = ScanDetail::AsciiClasses[c];
+    t[c] = PlainChars[c] || (cls & ccBlank) ? rsSingle
+           : cls & ccLetter                 ? rsName
+           : cls & ccDigit                  ? rsNumber
+                                            : rsNone;
+  }
+  t[size_t('(')] = rsParen;
+  t[size_t('/')] = rsSlash;
+  t[size_t(':')] = rsColon;
+  return t;
+}
+constexpr std::array<uint8_t, 128> RunStarts = MakeRunStarts();
+
+// ":" is a token of code alone unless it ends a case label.
+bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btCaseSel; }
+
+// The column after the token at column sp of the current line that CodeRun reads (a blank, a
+// name that can be none of Keywords, a decimal number or a plain character); -1 where the
+// walk ends at it, and at a name that may be a keyword NameEnd is the column after it. A name
+// or number that reaches the line's last character ends it too.
+inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
+                           const tKeywordLengths& Keywords, int32_t& NameEnd) {
+  const char16_t c = Line[sp].unicode();
+  if (c >= 128) return -1;
+  const uint8_t start = RunStarts[c];
+  if (start == rsSingle) return sp + 1;
+  if (start == rsName) {
+    const int32_t next = IdentifierEnd(Line, sp + 1, Len);
+    if (next < Len && !MayBeKeyword(Keywords, char16_t(c | 0x20), next - sp)) return next;
+    NameEnd = next;
+    return -1;
+  }
+  if (start == rsNumber) {
+    // digits alone, the common case, without the walk over a fraction and an exponent (whose
+    // "e" a letter beyond ASCII may stand for in lower case)
+    int32_t next = sp + 1;
+    while (next < Len && IsDecimalDigit(Line[next])) ++next;
+    const char16_t after = next < Len ? Line[next].unicode() : u' ';
+    if (after == u'.' || (after | 0x20) == u'e' || after >= 128) next = NumberEnd(sp) + 1;
+    return next == Len ? -1 : next;
+  }
+  const bool code = (start == rsParen && Line[sp + 1] != u'*') ||
+                    (start == rsSlash && Line[sp + 1] != u'/') ||
+                    (start == rsColon && ColonIsCode());
+  return code ? sp + 1 : -1;
+}
+
 // Reads blanks, plain characters, names and decimal numbers inside the current line in one
 // walk, with the effects the loop would have token by token: only the first token of code
 // marks the line and the run and starts a waiting statement, ScanPos ends on the last, and
 // StmFound is set by every token after that start. Returns false when it read nothing. A
 // token that reaches the line's last character is left to the loop, whose step from it
-// enters the next line.
-bool CodeRun() {
+// enters the next line. Where the walk ends at a name, NameEnd is the column after it, else -1.
+bool CodeRun(int32_t& NameEnd) {
   tScanState& S = ScanState;
-  if (S.HoldNext) return false;
+  // many calls start on a token for a rule (";", a comment, a string) or on nothing
+  const char16_t at = S.CurChar.unicode();
+  if (S.HoldNext || at >= 128 || RunStarts[at] == rsNone) return false;
   const QChar* const line = S.LineData;
-  const int32_t len = S.LineLen, ze = S.CharPos.ze;
+  const int32_t len = S.LineLen, ze = S.CharPos.ze, from = S.CharPos.sp, last = len - 1;
   const tKeywordLengths& keywords = ModeKeywordLengths();  // no rule runs in the walk
-  int32_t sp = S.CharPos.sp;
-  tSourcePos end = Builder.ScanPos;
-  bool any = false, marked = false, stmFound = Builder.StmFound;
-  while (sp < len - 1) {
-    const char16_t c = line[sp].unicode();
-    if (c == u' ' || c == u'\t') {
-      ++sp;
-      any = stmFound = true;
-      continue;
-    }
-    int32_t next;          // the column after the token
-    int32_t startAt = sp;  // where the scan stands when the token starts a statement
-    if (c >= 128) break;
-    if (ScanDetail::AsciiClasses[c] & ccLetter) {
-      next = IdentifierEnd(line, sp + 1, len);
-      if (next == len || MayBeKeyword(keywords, char16_t(c | 0x20), next - sp)) break;
-    } else if (ScanDetail::AsciiClasses[c] & ccDigit) {
-      next = NumberEnd(sp) + 1;
-      if (next == len) break;
-      startAt = next - 1;
-    } else if (PlainChars[c] || (c == u'(' && line[sp + 1] != u'*') ||
-               (c == u'/' && line[sp + 1] != u'/') ||
-               (c == u':' && (!PascalState.InBody || Builder.LastBlock->Typ != btCaseSel))) {
-      next = sp + 1;
-    } else {
-      break;
-    }
-    any = stmFound = true;
-    if (!marked) {
-      marked = true;
-      Builder.StmFound = true;
-      SetContent(ze, ContentStatement);
-      SetArt(artStatement, {ze, sp});
-      if (S.StmPending) {
-        S.CharPos.sp = startAt;
-        S.CurChar = line[startAt];
-        Builder.ScanPos = end;
-        StartPendingStatement(sp);
-        stmFound = Builder.StmFound;
-      }
-    }
-    end = {ze, next - 1};
-    sp = next;
+  int32_t sp = from;
+  while (sp < last && IsBlank(line[sp])) ++sp;
+  const int32_t start = sp;  // the first token of code
+  NameEnd = -1;
+  const int32_t first = sp < last ? RunTokenEnd(line, len, sp, keywords, NameEnd) : -1;
+  if (first < 0) {
+    if (sp == from) return false;
+    S.CharPos.sp = sp;
+    S.CurChar = line[sp];
+    Builder.StmFound = true;
+    return true;
   }
-  if (!any) return false;
+  // The tokens after the first need only their end, as long as what ":" is stays the same.
+  const auto rest = [&] {
+    int32_t i = first, next;
+    NameEnd = -1;
+    while (i < last && (next = RunTokenEnd(line, len, i, keywords, NameEnd)) >= 0) i = next;
+    return i;
+  };
+  sp = rest();
+  Builder.StmFound = true;
+  SetContent(ze, ContentStatement);
+  SetArt(artStatement, {ze, start});
+  bool stmFound = true;
+  if (S.StmPending) {
+    // the scan stands where the loop's would: on a number's last digit
+    const int32_t startAt = IsDecimalDigit(line[start]) ? first - 1 : start;
+    S.CharPos.sp = startAt;
+    S.CurChar = line[startAt];
+    const bool colonCode = ColonIsCode();
+    StartPendingStatement(start);
+    stmFound = Builder.StmFound;
+    // the statement may have opened or left a case label, where ":" ends a label
+    if (ColonIsCode() != colonCode) sp = rest();
+  }
+  int32_t lastCode = sp - 1;
+  while (IsBlank(line[lastCode])) --lastCode;  // the first token is none
   S.CharPos.sp = sp;
   S.CurChar = line[sp];
-  Builder.ScanPos = end;
-  Builder.StmFound = stmFound;
+  Builder.ScanPos = {ze, lastCode};
+  Builder.StmFound = stmFound || sp > first;
   return true;
 }
 
@@ -1071,11 +1119,14 @@ void MainLoop() {
       ScanState.InIdent = false;
       continue;
     }
-    if (CodeRun()) continue;
+    // A walk ends on a token for a rule, which a second walk would not read either; a form
+    // feed it ends on reads as the end of the text.
+    int32_t nameEnd = -1;
+    if (CodeRun(nameEnd) && AtEot()) break;
     PascalState.StmFollows = false;
     Builder.StmFound = true;
     if (IsAsciiLetter(ScanState.CurChar))
-      Word();
+      Word(nameEnd);
     else
       CharToken();
   }
