@@ -314,7 +314,23 @@ void SkipLiteral(char16_t Quote) {
 }
 
 // block-comment -> "/*" { char } "*/"
+// One that closes on its line is found there at once; the walk across lines reads the others.
 void SkipBlockComment() {
+  tScanState& S = ScanState;
+  if (!S.HoldNext) {
+    const QChar* const line = S.LineData;
+    const int32_t last = S.LineLen - 1;
+    // From after the opening star, which cannot also close the comment.
+    for (int32_t j = S.CharPos.sp + 2;
+         (j = FindStop(tStopChars{u'*', u'*'}, line, j, last + 1)) <= last; ++j) {
+      if (line[j] == EotMark) break;
+      if (j < last && line[j + 1] == u'/') {
+        StorePosition({S.CharPos.ze, j + 1});
+        S.CurChar = line[j + 1];
+        return;
+      }
+    }
+  }
   ScanState.InComment = true;
   NextChar();  // onto the opening star, which cannot also close the comment
   do NextCharUntil(tStopChars{u'*', u'*'}, "comment", CState.TokPos);
@@ -335,8 +351,11 @@ void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
 // next token's start to itself: a block comment does, a line comment or a preprocessor line
 // when it starts its line. Returns false when none starts here.
 bool SkipCommentOrDirective(char16_t c, bool& Carry) {
-  const bool lineComment = c == u'/' && NextIs(u'/');
-  const bool blockComment = c == u'/' && NextIs(u'*');
+  if (c != u'/' && c != u'#') return false;
+  const tScanState& S = ScanState;
+  const char16_t next = S.CharPos.sp + 1 < S.LineLen ? S.LineData[S.CharPos.sp + 1].unicode() : 0;
+  const bool lineComment = c == u'/' && next == u'/';
+  const bool blockComment = c == u'/' && next == u'*';
   if (!lineComment && !blockComment && c != u'#') return false;
   CState.CodeToken = false;
   SetArt(artComment, CState.TokPos);
