@@ -728,10 +728,23 @@ bool SkipPlainText() {
   return r.Closed;
 }
 
-// GetToken after the plain tokens ahead, which a statement reads on past without a look.
+// GetToken after the plain tokens ahead, which a statement reads on past without a look. A
+// ';' right after them, the common end of a statement, is taken here as GetToken takes it.
 tBlockTyp GetTokenPastPlainText() {
   SkipPlainText<tPlainWalk::Statement>();
-  return GetToken();
+  tScanState& S = ScanState;
+  const int32_t sp = S.CharPos.sp + 1;
+  if (S.HoldNext || AtEot() || sp >= S.LineLen || S.LineData[sp] != u';') return GetToken();
+  const tSourcePos at{S.CharPos.ze, sp};
+  Builder.ScanPos = ScanPosition();
+  StorePosition(at);
+  S.CurChar = S.LineData[sp];
+  CState.TokPos = at;
+  CState.TokChar = u';';
+  CState.CodeToken = true;
+  CState.TokKind = CState.InFunc ? btSemi : btDummy;
+  MarkCodeC();
+  return CState.TokKind;
 }
 
 // GetToken until the kind is K ("{" or a label's ":") of the construct What that begins at
