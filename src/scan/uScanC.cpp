@@ -236,9 +236,22 @@ const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
   return nullptr;
 }
 
+// The keyword Kw that the word of Len characters at the current character is, read as Word
+// reads it.
+tBlockTyp KeywordWord(const tCKeyword& Kw, int32_t Len) {
+  if (Kw.Use == tKeywordUse::Type) {
+    SkipTypeBody();
+    return btDummyAbs;
+  }
+  TakeKeyword<false>(Kw.Text, Kw.Len, Len);
+  CState.CodeToken = false;
+  if (Kw.Use == tKeywordUse::Namespace) return BraceBeforeSemicolon() ? btUnit : btDummy;
+  return Kw.Typ;
+}
+
 // A letter or '_' starts a keyword or an identifier. A statement keyword is no statement
-// text.
-tBlockTyp Word() {
+// text. Most words are names, which are read here.
+inline tBlockTyp Word() {
   tScanState& S = ScanState;
   const int32_t len = WordLength();
   const tCKeyword* const kw = FindKeyword(S.LineData + S.CharPos.sp, len);
@@ -246,14 +259,7 @@ tBlockTyp Word() {
     SkipWord(len);
     return btDummy;
   }
-  if (kw->Use == tKeywordUse::Type) {
-    SkipTypeBody();
-    return btDummyAbs;
-  }
-  TakeKeyword<false>(kw->Text, kw->Len, len);
-  CState.CodeToken = false;
-  if (kw->Use == tKeywordUse::Namespace) return BraceBeforeSemicolon() ? btUnit : btDummy;
-  return kw->Typ;
+  return KeywordWord(*kw, len);
 }
 
 // Moves onto the last character of the line; a backslash there continues a preprocessor
