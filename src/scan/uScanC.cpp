@@ -5,6 +5,7 @@
 // a function is recognised by a parenthesis that a brace follows before any ';'.
 #include "scan/uScan.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -616,28 +617,36 @@ inline tPlainMasks ClassifyPlain(const QChar* Line) {
 
 // ReadPlainTokens sixteen characters a step: each step classifies them at once and looks
 // only at the starts of identifier runs and at the special characters; the others are
-// plain tokens of one character. Returns whether it stopped at a token that is not plain
-// (or after the one that closes the parentheses); false where it leaves the rest of the
-// line (its last characters, or a character at or above 128 ahead) to ReadPlainTokens.
+// plain tokens of one character. Returns whether it stopped at a token that is not plain,
+// after the one that closes the parentheses or at the line's end; false where it leaves the
+// rest of the line (a line shorter than a step, or a character at or above 128 ahead) to
+// ReadPlainTokens.
 template <tPlainWalk Walk>
 bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
+  const int32_t size = Last + 1;
   // In parentheses, any token closes those that are open at none.
-  if (Walk == tPlainWalk::Parens && R.Depth == 0) return false;
-  int32_t pos = R.Sp + 1;  // the first character not classified yet; a token starts there
-  for (; pos + 16 <= Last + 1;) {
-    const tPlainMasks m = ClassifyPlain(Line + pos);
+  if (size < 16 || (Walk == tPlainWalk::Parens && R.Depth == 0)) return false;
+  // From pos, the first character not read yet, where a token starts: each step classifies
+  // the 16 characters from there, or the line's last 16 with those before pos left out.
+  for (int32_t pos = R.Sp + 1; pos < size;) {
+    const int32_t base = std::min(pos, size - 16), stepEnd = base + 16;
+    tPlainMasks m = ClassifyPlain(Line + base);
     if (m.Beyond) return false;
+    const uint32_t ahead = (0xFFFFu << (pos - base)) & 0xFFFF;
+    m.NonBlank &= ahead;
+    m.Ident &= ahead;
+    m.Special &= ahead;
     // The last token before lane k ends at the last character that is no blank before it.
     const auto lastBefore = [&](int32_t k) {
       const uint32_t nb = m.NonBlank & ((1u << k) - 1);
-      return nb ? pos + 31 - std::countl_zero(nb) : R.Sp;
+      return nb ? base + 31 - std::countl_zero(nb) : R.Sp;
     };
     uint32_t events = (m.Ident & ~(m.Ident << 1)) | m.Special;
-    int32_t next = pos + 16;  // where the next step starts
+    int32_t next = stepEnd;  // where the next step starts
     while (events) {
       int32_t k = std::countr_zero(events);
       events &= events - 1;
-      const int32_t at = pos + k;
+      const int32_t at = base + k;
       if (m.Special >> k & 1) {
         switch (Line[at].unicode()) {
           case u'(':
@@ -677,23 +686,23 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
       const int32_t lead = std::countr_zero(alpha);
       k += lead;
       run -= lead;
-      const int32_t start = pos + k;
+      const int32_t start = base + k;
       int32_t end = start + run;
-      if (end == pos + 16) end = IdentifierEnd(Line, end, Last + 1);
+      if (end == stepEnd) end = IdentifierEnd(Line, end, size);
       if (FindKeyword(Line + start, end - start)) {
         R.Sp = lastBefore(k);
         return true;
       }
-      if (end > pos + 16) {  // the word runs on past this step
+      if (end > stepEnd) {  // the word runs on past this step
         R.Sp = end - 1;
         next = end;
         events = 0;
       }
     }
-    if (next == pos + 16) R.Sp = lastBefore(16);
+    if (next == stepEnd) R.Sp = lastBefore(16);
     pos = next;
   }
-  return false;
+  return true;  // at the line's end
 }
 #endif
 
