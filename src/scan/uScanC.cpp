@@ -414,7 +414,8 @@ tBlockTyp Punctuation(char16_t c) {
 }
 
 // NextChar, then NextCharWhile(IsBlank): onto the first character of the next token, inside
-// the line on a local pointer. A held step, the line's end and the text's end take the
+// the line on a local pointer. Past the line's end that is the next line's first character,
+// which is no blank. A held step, the end of an identifier and the text's end take the
 // general walk.
 inline void StepToToken() {
   tScanState& S = ScanState;
@@ -434,6 +435,10 @@ inline void StepToToken() {
     if (sp != S.CharPos.sp) {  // onto the blank at the line's end
       S.CharPos.sp = sp;
       S.CurChar = line[sp];
+    }
+    if (!S.InIdent) {
+      NextLine();
+      return;
     }
   }
   NextChar();
