@@ -116,15 +116,14 @@ void SkipTypeBody() {
       NextChar();
       NextChar();
     } else if (IsIdentChar(c) && !c.isDigit()) {
-      const int32_t ze = ScanState.CharPos.ze, from = ScanState.CharPos.sp;
-      SkipIdent();
-      const qsizetype length = ScanState.CharPos.sp - from + 1;
-      // The word stays read while the scan moves on, maybe to the next line.
-      tLineBuffer buffer;
-      const QStringView word = SourceDoc.Lines.Piece(ze, from, length, buffer);
+      // Told while the word's line is the current one: the scan moves on, maybe to the next.
+      const int32_t len = WordLength();
+      const bool attribute =
+          IsAttributeWord(QStringView(ScanState.LineData + ScanState.CharPos.sp, len));
+      SkipWord(len);
       NextChar();
       NextCharWhile(IsBlank);
-      if (IsAttributeWord(word) && ScanState.CurChar == u'(') SkipBalanced(u'(', u')');
+      if (attribute && ScanState.CurChar == u'(') SkipBalanced(u'(', u')');
     } else if (c == u'[' && NextIs(u'[')) {
       SkipBalanced(u'[', u']');
     } else {
