@@ -5,6 +5,7 @@
 // a function is recognised by a parenthesis that a brace follows before any ';'.
 #include "scan/uScan.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -115,15 +116,14 @@ void SkipTypeBody() {
       NextChar();
       NextChar();
     } else if (IsIdentChar(c) && !c.isDigit()) {
-      const int32_t ze = ScanState.CharPos.ze, from = ScanState.CharPos.sp;
-      SkipIdent();
-      const qsizetype length = ScanState.CharPos.sp - from + 1;
-      // The word stays read while the scan moves on, maybe to the next line.
-      tLineBuffer buffer;
-      const QStringView word = SourceDoc.Lines.Piece(ze, from, length, buffer);
+      // Told while the word's line is the current one: the scan moves on, maybe to the next.
+      const int32_t len = WordLength();
+      const bool attribute =
+          IsAttributeWord(QStringView(ScanState.LineData + ScanState.CharPos.sp, len));
+      SkipWord(len);
       NextChar();
       NextCharWhile(IsBlank);
-      if (IsAttributeWord(word) && ScanState.CurChar == u'(') SkipBalanced(u'(', u')');
+      if (attribute && ScanState.CurChar == u'(') SkipBalanced(u'(', u')');
     } else if (c == u'[' && NextIs(u'[')) {
       SkipBalanced(u'[', u']');
     } else {
@@ -236,9 +236,22 @@ const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
   return nullptr;
 }
 
+// The keyword Kw that the word of Len characters at the current character is, read as Word
+// reads it.
+tBlockTyp KeywordWord(const tCKeyword& Kw, int32_t Len) {
+  if (Kw.Use == tKeywordUse::Type) {
+    SkipTypeBody();
+    return btDummyAbs;
+  }
+  TakeKeyword<false>(Kw.Text, Kw.Len, Len);
+  CState.CodeToken = false;
+  if (Kw.Use == tKeywordUse::Namespace) return BraceBeforeSemicolon() ? btUnit : btDummy;
+  return Kw.Typ;
+}
+
 // A letter or '_' starts a keyword or an identifier. A statement keyword is no statement
-// text.
-tBlockTyp Word() {
+// text. Most words are names, which are read here.
+inline tBlockTyp Word() {
   tScanState& S = ScanState;
   const int32_t len = WordLength();
   const tCKeyword* const kw = FindKeyword(S.LineData + S.CharPos.sp, len);
@@ -246,14 +259,7 @@ tBlockTyp Word() {
     SkipWord(len);
     return btDummy;
   }
-  if (kw->Use == tKeywordUse::Type) {
-    SkipTypeBody();
-    return btDummyAbs;
-  }
-  TakeKeyword<false>(kw->Text, kw->Len, len);
-  CState.CodeToken = false;
-  if (kw->Use == tKeywordUse::Namespace) return BraceBeforeSemicolon() ? btUnit : btDummy;
-  return kw->Typ;
+  return KeywordWord(*kw, len);
 }
 
 // Moves onto the last character of the line; a backslash there continues a preprocessor
@@ -314,7 +320,23 @@ void SkipLiteral(char16_t Quote) {
 }
 
 // block-comment -> "/*" { char } "*/"
+// One that closes on its line is found there at once; the walk across lines reads the others.
 void SkipBlockComment() {
+  tScanState& S = ScanState;
+  if (!S.HoldNext) {
+    const QChar* const line = S.LineData;
+    const int32_t last = S.LineLen - 1;
+    // From after the opening star, which cannot also close the comment.
+    for (int32_t j = S.CharPos.sp + 2;
+         (j = FindStop(tStopChars{u'*', u'*'}, line, j, last + 1)) <= last; ++j) {
+      if (line[j] == EotMark) break;
+      if (j < last && line[j + 1] == u'/') {
+        StorePosition({S.CharPos.ze, j + 1});
+        S.CurChar = line[j + 1];
+        return;
+      }
+    }
+  }
   ScanState.InComment = true;
   NextChar();  // onto the opening star, which cannot also close the comment
   do NextCharUntil(tStopChars{u'*', u'*'}, "comment", CState.TokPos);
@@ -335,8 +357,11 @@ void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
 // next token's start to itself: a block comment does, a line comment or a preprocessor line
 // when it starts its line. Returns false when none starts here.
 bool SkipCommentOrDirective(char16_t c, bool& Carry) {
-  const bool lineComment = c == u'/' && NextIs(u'/');
-  const bool blockComment = c == u'/' && NextIs(u'*');
+  if (c != u'/' && c != u'#') return false;
+  const tScanState& S = ScanState;
+  const char16_t next = S.CharPos.sp + 1 < S.LineLen ? S.LineData[S.CharPos.sp + 1].unicode() : 0;
+  const bool lineComment = c == u'/' && next == u'/';
+  const bool blockComment = c == u'/' && next == u'*';
   if (!lineComment && !blockComment && c != u'#') return false;
   CState.CodeToken = false;
   SetArt(artComment, CState.TokPos);
@@ -388,7 +413,8 @@ tBlockTyp Punctuation(char16_t c) {
 }
 
 // NextChar, then NextCharWhile(IsBlank): onto the first character of the next token, inside
-// the line on a local pointer. A held step, the line's end and the text's end take the
+// the line on a local pointer. Past the line's end that is the next line's first character,
+// which is no blank. A held step, the end of an identifier and the text's end take the
 // general walk.
 inline void StepToToken() {
   tScanState& S = ScanState;
@@ -408,6 +434,10 @@ inline void StepToToken() {
     if (sp != S.CharPos.sp) {  // onto the blank at the line's end
       S.CharPos.sp = sp;
       S.CurChar = line[sp];
+    }
+    if (!S.InIdent) {
+      NextLine();
+      return;
     }
   }
   NextChar();
@@ -522,6 +552,164 @@ inline int32_t PlainTokenEnd(const QChar* Line, int32_t At, int32_t Last, int32_
 // before a '(', which may name a function.
 enum class tPlainWalk : uint8_t { Statement, Parens, File };
 
+// Where a walk over plain text stands: the last column of the last token read, that of the
+// token before it, the parentheses open and whether the last token closed them.
+struct tPlainRead {
+  int32_t Sp, Before, Depth;
+  bool Closed = false;
+};
+
+// Reads the plain tokens from the one after R.Sp on, one by one, up to the first that is
+// not plain or the line's end.
+template <tPlainWalk Walk>
+void ReadPlainTokens(const QChar* Line, int32_t Last, tPlainRead& R) {
+  for (;;) {
+    int32_t at = R.Sp + 1;
+    while (at <= Last && IsBlank(Line[at])) ++at;
+    if (at > Last || (Walk == tPlainWalk::File && Line[at] == u'(')) return;
+    const int32_t end = PlainTokenEnd(Line, at, Last, R.Depth);
+    if (end < 0) return;
+    R.Before = R.Sp;
+    R.Sp = end;
+    if (Walk == tPlainWalk::Parens && R.Depth == 0) {
+      R.Closed = true;
+      return;
+    }
+  }
+}
+
+#if defined(__SSE2__)
+// The classes of the 16 characters at Line, one bit each; Beyond tells whether any is at or
+// above 128, and the others hold only then.
+struct tPlainMasks {
+  bool Beyond;
+  uint32_t NonBlank;  // no blank or tab
+  uint32_t Ident;     // an ASCII letter, digit or '_'
+  uint32_t Alpha;     // an ASCII letter or '_'
+  uint32_t Special;   // one that PlainTokenEnd looks at by itself or that starts no plain token
+};
+
+inline tPlainMasks ClassifyPlain(const QChar* Line) {
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + 8));
+  const __m128i beyond = _mm_and_si128(_mm_or_si128(lo, hi), _mm_set1_epi16(short(0xFF80)));
+  tPlainMasks m{};
+  m.Beyond = _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF;
+  if (m.Beyond) return m;
+  // All below 128: one byte a character, compared as signed bytes.
+  const __m128i v = _mm_packus_epi16(lo, hi);
+  const auto eq = [&](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+  const auto in = [](__m128i x, char Low, char High) {
+    return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(char(Low - 1))),
+                         _mm_cmpgt_epi8(_mm_set1_epi8(char(High + 1)), x));
+  };
+  const auto mask = [](__m128i x) { return uint32_t(_mm_movemask_epi8(x)); };
+  const __m128i alpha =
+      _mm_or_si128(in(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'), eq(v, '_'));
+  m.Alpha = mask(alpha);
+  m.Ident = mask(_mm_or_si128(alpha, in(v, '0', '9')));
+  m.NonBlank = ~mask(_mm_or_si128(eq(v, ' '), eq(v, '\t'))) & 0xFFFF;
+  // Pairs that differ in the lowest bit: "#, ( ), : ;.
+  const __m128i v1 = _mm_or_si128(v, _mm_set1_epi8(1));
+  const __m128i pairs = _mm_or_si128(_mm_or_si128(eq(v1, '#'), eq(v1, ')')), eq(v1, ';'));
+  const __m128i single =
+      _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(v, '\''), eq(v, '/')), eq(v, '\\')),
+                   _mm_or_si128(_mm_or_si128(eq(v, '{'), eq(v, '}')), eq(v, char(EotMark))));
+  m.Special = mask(_mm_or_si128(pairs, single));
+  return m;
+}
+
+// ReadPlainTokens sixteen characters a step: each step classifies them at once and looks
+// only at the starts of identifier runs and at the special characters; the others are
+// plain tokens of one character. Returns whether it stopped at a token that is not plain,
+// after the one that closes the parentheses or at the line's end; false where it leaves the
+// rest of the line (a line shorter than a step, or a character at or above 128 ahead) to
+// ReadPlainTokens.
+template <tPlainWalk Walk>
+bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
+  const int32_t size = Last + 1;
+  // In parentheses, any token closes those that are open at none.
+  if (size < 16 || (Walk == tPlainWalk::Parens && R.Depth == 0)) return false;
+  // From pos, the first character not read yet, where a token starts: each step classifies
+  // the 16 characters from there, or the line's last 16 with those before pos left out.
+  for (int32_t pos = R.Sp + 1; pos < size;) {
+    const int32_t base = std::min(pos, size - 16), stepEnd = base + 16;
+    tPlainMasks m = ClassifyPlain(Line + base);
+    if (m.Beyond) return false;
+    const uint32_t ahead = (0xFFFFu << (pos - base)) & 0xFFFF;
+    m.NonBlank &= ahead;
+    m.Ident &= ahead;
+    m.Special &= ahead;
+    // The last token before lane k ends at the last character that is no blank before it.
+    const auto lastBefore = [&](int32_t k) {
+      const uint32_t nb = m.NonBlank & ((1u << k) - 1);
+      return nb ? base + 31 - std::countl_zero(nb) : R.Sp;
+    };
+    uint32_t events = (m.Ident & ~(m.Ident << 1)) | m.Special;
+    int32_t next = stepEnd;  // where the next step starts
+    while (events) {
+      int32_t k = std::countr_zero(events);
+      events &= events - 1;
+      const int32_t at = base + k;
+      if (m.Special >> k & 1) {
+        switch (Line[at].unicode()) {
+          case u'(':
+          case u')':
+            if (Walk == tPlainWalk::File && Line[at] == u'(') break;
+            R.Depth += Line[at] == u'(' ? 1 : -1;
+            if (Walk == tPlainWalk::Parens && R.Depth == 0) {
+              R.Before = lastBefore(k);
+              R.Sp = at;
+              R.Closed = true;
+              return true;
+            }
+            continue;
+          case u'/':  // a division, unless a comment starts here
+            if (at < Last && (Line[at + 1] == u'/' || Line[at + 1] == u'*')) break;
+            continue;
+          case u'\'':
+          case u'"':
+            if (const int32_t end = LiteralEndInLine(Line, at, Last); end >= 0) {
+              R.Sp = end;
+              next = end + 1;
+              events = 0;
+              continue;
+            }
+            break;
+          default:
+            break;
+        }
+        R.Sp = lastBefore(k);
+        return true;
+      }
+      // An identifier run: its word starts at its first letter or '_'; digits before are
+      // tokens of one character.
+      int32_t run = std::countr_zero(~(m.Ident >> k));
+      const uint32_t alpha = (m.Alpha >> k) & ((1u << run) - 1);
+      if (!alpha) continue;
+      const int32_t lead = std::countr_zero(alpha);
+      k += lead;
+      run -= lead;
+      const int32_t start = base + k;
+      int32_t end = start + run;
+      if (end == stepEnd) end = IdentifierEnd(Line, end, size);
+      if (FindKeyword(Line + start, end - start)) {
+        R.Sp = lastBefore(k);
+        return true;
+      }
+      if (end > stepEnd) {  // the word runs on past this step
+        R.Sp = end - 1;
+        next = end;
+        events = 0;
+      }
+    }
+    if (next == stepEnd) R.Sp = lastBefore(16);
+    pos = next;
+  }
+  return true;  // at the line's end
+}
+#endif
+
 // Reads the plain tokens ahead on the current line as GetToken reads them one by one (their
 // run, their line's mark, the parentheses), walked on local pointers. Returns whether it
 // stopped after the token that closes the parentheses, which is then the current token.
@@ -532,43 +720,50 @@ bool SkipPlainText() {
   const QChar* const line = S.LineData;
   const int32_t last = S.LineLen - 1, ze = S.CharPos.ze;
   const int32_t from = S.CharPos.sp;
-  int32_t sp = from;  // the last column of the last token read
-  int32_t before = sp, at = sp, depth = CState.ParenDepth;
-  bool closed = false;
-  for (;;) {
-    at = sp + 1;
-    while (at <= last && IsBlank(line[at])) ++at;
-    if (at > last || (Walk == tPlainWalk::File && line[at] == u'(')) break;
-    const int32_t end = PlainTokenEnd(line, at, last, depth);
-    if (end < 0) break;
-    if (sp == from && S.CurArt != artStatement) SetArt(artStatement, {ze, at});
-    before = sp;
-    sp = end;
-    if (Walk == tPlainWalk::Parens && depth == 0) {
-      closed = true;
-      break;
-    }
-  }
+  tPlainRead r{from, from, CState.ParenDepth};
+#if defined(__SSE2__)
+  if (!ReadPlainTokensWide<Walk>(line, last, r))
+#endif
+    ReadPlainTokens<Walk>(line, last, r);
+  const int32_t sp = r.Sp;
   if (sp == from) return false;
+  if (S.CurArt != artStatement) {  // the run starts with the first token read
+    int32_t first = from + 1;
+    while (IsBlank(line[first])) ++first;
+    SetArt(artStatement, {ze, first});
+  }
   SetContent(ze, ContentStatement);
-  CState.ParenDepth = depth;
+  CState.ParenDepth = r.Depth;
   StorePosition({ze, sp});
   S.CurChar = line[sp];
-  if (closed) {  // the closing token is the current one, as GetToken leaves it
-    Builder.ScanPos = {ze, before};
+  if (r.Closed) {  // the closing token is the current one, as GetToken leaves it
+    Builder.ScanPos = {ze, r.Before};
     Builder.StmFound = true;
-    CState.TokPos = {ze, at};
+    CState.TokPos = {ze, sp};
     CState.TokKind = btDummy;
-    CState.TokChar = line[at].unicode();
+    CState.TokChar = line[sp].unicode();
     CState.CodeToken = true;
   }
-  return closed;
+  return r.Closed;
 }
 
-// GetToken after the plain tokens ahead, which a statement reads on past without a look.
+// GetToken after the plain tokens ahead, which a statement reads on past without a look. A
+// ';' right after them, the common end of a statement, is taken here as GetToken takes it.
 tBlockTyp GetTokenPastPlainText() {
   SkipPlainText<tPlainWalk::Statement>();
-  return GetToken();
+  tScanState& S = ScanState;
+  const int32_t sp = S.CharPos.sp + 1;
+  if (S.HoldNext || AtEot() || sp >= S.LineLen || S.LineData[sp] != u';') return GetToken();
+  const tSourcePos at{S.CharPos.ze, sp};
+  Builder.ScanPos = ScanPosition();
+  StorePosition(at);
+  S.CurChar = S.LineData[sp];
+  CState.TokPos = at;
+  CState.TokChar = u';';
+  CState.CodeToken = true;
+  CState.TokKind = CState.InFunc ? btSemi : btDummy;
+  MarkCodeC();
+  return CState.TokKind;
 }
 
 // GetToken until the kind is K ("{" or a label's ":") of the construct What that begins at
