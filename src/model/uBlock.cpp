@@ -159,9 +159,18 @@ pBlockInfo SearchBlockByTextPos(const tSourcePos& Pos) {
   return found;
 }
 
+// The walk over a parse's tree is bound by memory. The tree lies in the store nearly in
+// creation order, so the records a few ahead of the one summed are fetched meanwhile; a
+// prefetch past a chunk's end touches nothing.
+static void FetchAhead(const tBlockInfo* B) {
+  constexpr uintptr_t Ahead = 8 * sizeof(tBlockInfo);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(B) + Ahead), 1);
+}
+
 int32_t CalcSubZeilen(pBlockInfo First) {
   int32_t Sum = 0;
   for (pBlockInfo B = First; B; B = B->Next) {
+    FetchAhead(B);
     if (IsSubViewTyp(B->Typ)) {
       B->SubZeilen = 1;
       if (B->Sub) CalcSubZeilen(B->Sub);
