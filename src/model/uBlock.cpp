@@ -10,8 +10,9 @@ namespace TBlock {
 namespace detail {
 static tBlockListChunk FirstChunk;
 std::vector<tBlockListChunk*> Chunks{&FirstChunk};
-int32_t ChunkNr = 0;
-int32_t ChunkIdx = 0;
+uint32_t Allocated = 0;
+tBlockInfo* FreeRecord = FirstChunk.data();
+tBlockInfo* ChunkEnd = FirstChunk.data() + BlockListChunkSize;
 std::vector<tRectChunk*> RectChunks;
 }  // namespace detail
 
@@ -55,19 +56,19 @@ TRect& detail::NewRect(const tBlockInfo* B) {
   return (*RectChunks[c])[B->Nr % BlockListChunkSize];
 }
 
-// The record is zero-filled as it is handed out, on a line the caller writes next anyway.
-pBlockInfo NewBlock() {
-  if (ChunkIdx == BlockListChunkSize - 1) {
-    ++ChunkNr;
-    if (size_t(ChunkNr) >= Chunks.size()) Chunks.push_back(NewChunk<tBlockListChunk>(false));
-    ChunkIdx = 0;
-  } else {
-    ++ChunkIdx;
-  }
-  pBlockInfo B = &(*Chunks[size_t(ChunkNr)])[size_t(ChunkIdx)];
-  *B = tBlockInfo{};
-  B->Nr = uint32_t(ChunkNr) * BlockListChunkSize + uint32_t(ChunkIdx);
-  return B;
+// The chunk where the next record goes, at the start of the store or after a full chunk.
+static void EnterChunk(size_t Index) {
+  if (Index >= Chunks.size()) Chunks.push_back(NewChunk<tBlockListChunk>(false));
+  FreeRecord = Chunks[Index]->data();
+  ChunkEnd = FreeRecord + BlockListChunkSize;
+}
+
+void detail::EnterNextChunk() { EnterChunk(Allocated / BlockListChunkSize); }
+
+// Numbers start again at 0 in the first chunk.
+static void Restart() {
+  Allocated = 0;
+  EnterChunk(0);
 }
 
 void FreeBlock(pBlockInfo B) {
@@ -81,8 +82,7 @@ void FreeBlock(pBlockInfo B) {
 }
 
 void NewTree() {
-  ChunkIdx = -1;
-  ChunkNr = 0;
+  Restart();
   pBlockInfo R = NewBlock();
   R->Typ = btMain;
   R->Flags = flCompound;
@@ -91,17 +91,16 @@ void NewTree() {
 }
 
 void Clear() {
-  ChunkIdx = -1;
-  ChunkNr = 0;
+  Restart();
   SubInfos.clear();
   FreeSubInfos.clear();
   FreeRectChunks();
 }
 
-uint32_t Count() { return uint32_t(ChunkNr) * BlockListChunkSize + uint32_t(ChunkIdx + 1); }
+uint32_t Count() { return Allocated; }
 
 pBlockInfo BlockByNr(uint32_t Nr) {
-  if (ChunkIdx < 0 || Nr >= Count()) return nullptr;
+  if (Nr >= Allocated) return nullptr;
   return &(*Chunks[Nr / BlockListChunkSize])[Nr % BlockListChunkSize];
 }
 
@@ -160,9 +159,18 @@ pBlockInfo SearchBlockByTextPos(const tSourcePos& Pos) {
   return found;
 }
 
+// The walk over a parse's tree is bound by memory. The tree lies in the store nearly in
+// creation order, so the records a few ahead of the one summed are fetched meanwhile; a
+// prefetch past a chunk's end touches nothing.
+static void FetchAhead(const tBlockInfo* B) {
+  constexpr uintptr_t Ahead = 8 * sizeof(tBlockInfo);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(B) + Ahead), 1);
+}
+
 int32_t CalcSubZeilen(pBlockInfo First) {
   int32_t Sum = 0;
   for (pBlockInfo B = First; B; B = B->Next) {
+    FetchAhead(B);
     if (IsSubViewTyp(B->Typ)) {
       B->SubZeilen = 1;
       if (B->Sub) CalcSubZeilen(B->Sub);

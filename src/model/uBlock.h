@@ -15,6 +15,7 @@
 
 #include "model/uGlobalData.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -22,7 +23,8 @@ using tBlockListChunk = std::array<tBlockInfo, BlockListChunkSize>;
 
 namespace TBlock {
 
-pBlockInfo NewBlock();
+// A zero record under the next number.
+inline pBlockInfo NewBlock();
 void FreeBlock(pBlockInfo B);
 // To becomes a copy of From's record, view fields and rectangle, under its own number.
 void TakeOverRecord(pBlockInfo To, const tBlockInfo* From);
@@ -92,21 +94,36 @@ void AddSubZeilen(pBlockInfo B, int32_t Delta);
 // Store internals that the templates and accessors here need.
 namespace detail {
 extern std::vector<tBlockListChunk*> Chunks;
-extern int32_t ChunkNr;
-extern int32_t ChunkIdx;
+extern uint32_t Allocated;      // records handed out since the last NewTree or Clear
+extern tBlockInfo* FreeRecord;  // the next record of the current chunk
+extern tBlockInfo* ChunkEnd;    // the end of the current chunk
+void EnterNextChunk();
 using tRectChunk = std::array<TRect, BlockListChunkSize>;
 extern std::vector<tRectChunk*> RectChunks;  // by chunk number; nil where no block has one
 TRect& NewRect(const tBlockInfo* B);
 }  // namespace detail
 
+// A parse makes a record for every few characters: handing one out is a bump of the pointer
+// into the current chunk, and the record is cleared by one fill on a line the caller writes
+// next anyway.
+inline pBlockInfo NewBlock() {
+  using namespace detail;
+  if (FreeRecord == ChunkEnd) [[unlikely]]
+    EnterNextChunk();
+  const pBlockInfo B = FreeRecord++;
+  *B = tBlockInfo{};
+  B->Nr = Allocated++;
+  return B;
+}
+
 template <typename Pred>
 void ForEach(Pred&& pred) {
   using namespace detail;
-  for (int32_t c = 0; c <= ChunkNr; ++c) {
-    const int32_t last = c == ChunkNr ? ChunkIdx : BlockListChunkSize - 1;
-    tBlockListChunk& chunk = *Chunks[size_t(c)];
-    for (int32_t i = 0; i <= last; ++i)
-      if (pred(&chunk[size_t(i)])) return;
+  for (uint32_t first = 0; first < Allocated; first += BlockListChunkSize) {
+    tBlockListChunk& chunk = *Chunks[first / BlockListChunkSize];
+    const uint32_t count = std::min<uint32_t>(Allocated - first, BlockListChunkSize);
+    for (uint32_t i = 0; i < count; ++i)
+      if (pred(&chunk[i])) return;
   }
 }
 
@@ -174,6 +191,4 @@ void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp);
 // FoundTyp, and the block it made gets the flag F. A waiting statement start that takes the
 // kind instead is no block of this report, and flagging it is a structure failure.
 void FoundTypWith(tBlockTyp Typ, int32_t ze, int32_t sp, tBlockFlags F);
-pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp);
-void FinishLast();
 void CloseBlock();

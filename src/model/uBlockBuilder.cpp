@@ -2,39 +2,37 @@
 #include "model/uBlock.h"
 #include "model/uViewHeader.h"
 
+#include <array>
+
 tBuilder Builder;
 
-static bool IsContainer(tBlockTyp t) {
-  switch (t) {
-    case btSubViewFix:
-    case btClass:
-    case btMain:
-    case btUnit:
-    case btProc:
-    case btInitial:
-    case btFinal:
-    case btBegin:
-    case btAsm:
-    case btTry:
-    case btExcept:
-    case btFinally:
-    case btOn:
-    case btExceptElse:
-    case btIf:
-    case btThen:
-    case btElse:
-    case btFor:
-    case btWhile:
-    case btWith:
-    case btRepeat:
-    case btCase:
-    case btCaseSel:
-    case btCaseElse:
-      return true;
-    default:
-      return false;
-  }
-}
+// What the builder asks of a kind, each answered by one look-up: bits of KindTraits.
+enum : uint8_t {
+  kContainer = 1,     // the blocks found after it go below it
+  kNoTextLines = 2,   // its text takes no lines of the drawing
+  kInnerLines = 4,    // a begin or end: it takes none either, unless it is a unit's or
+                      // procedure's own
+  kEndFollows = 8,    // its end follows it as a sibling
+  kOwnsBeginEnd = 16  // a unit or procedure, whose begin and end take their lines
+};
+
+static constexpr std::array<uint8_t, 256> KindTraits = [] {
+  std::array<uint8_t, 256> traits{};
+  for (tBlockTyp t :
+       {btSubViewFix, btClass, btMain,   btUnit,    btProc,   btInitial,    btFinal,   btBegin,
+        btAsm,        btTry,   btExcept, btFinally, btOn,     btExceptElse, btIf,      btThen,
+        btElse,       btFor,   btWhile,  btWith,    btRepeat, btCase,       btCaseSel, btCaseElse})
+    traits[t] |= kContainer;
+  for (tBlockTyp t : {btSubViewFix, btCaseEnd, btThen, btElse}) traits[t] |= kNoTextLines;
+  for (tBlockTyp t : {btBegin, btEnd}) traits[t] |= kInnerLines;
+  for (tBlockTyp t : {btBegin, btAsm, btTry}) traits[t] |= kEndFollows;
+  for (tBlockTyp t : {btUnit, btProc}) traits[t] |= kOwnsBeginEnd;
+  return traits;
+}();
+
+static bool Has(tBlockTyp t, uint8_t Trait) { return KindTraits[t] & Trait; }
+
+static bool IsContainer(tBlockTyp t) { return Has(t, kContainer); }
 
 void StartBuilder(pBlockInfo Root) {
   Builder = {};
@@ -63,46 +61,47 @@ static pBlockInfo LastChildOf(pBlockInfo Parent) {
   return TBlock::LastSub(Parent);
 }
 
-void FinishLast() {
-  pBlockInfo L = Builder.LastBlock;
-  L->TxtEnde = Builder.ScanPos;
+// The last block ends at End, the last character processed.
+static void FinishLast(pBlockInfo L, tSourcePos End) {
+  L->TxtEnde = End;
   const tBlockTyp t = L->Typ;
-  const bool outerBeginEnd = L->Prev && (L->Prev->Typ == btUnit || L->Prev->Typ == btProc);
-  if (t == btSubViewFix || t == btCaseEnd || t == btThen || t == btElse ||
-      ((t == btBegin || t == btEnd) && !outerBeginEnd)) {
+  if (Has(t, kNoTextLines) ||
+      (Has(t, kInnerLines) && !(L->Prev && Has(L->Prev->Typ, kOwnsBeginEnd)))) {
     L->TxtZeilen = 0;
-  } else if (L->TxtStart.ze == L->TxtEnde.ze) {
-    L->TxtZeilen = L->TxtStart.sp <= L->TxtEnde.sp ? 1 : 0;
+  } else if (L->TxtStart.ze == End.ze) {
+    L->TxtZeilen = L->TxtStart.sp <= End.sp ? 1 : 0;
   } else {
-    L->TxtZeilen = L->TxtEnde.ze - L->TxtStart.ze + 1;
+    L->TxtZeilen = End.ze - L->TxtStart.ze + 1;
   }
 }
 
-pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
-  if (Builder.LastBlock->Typ == btDummy) {
+// The builder's fields are read into locals: the stores into records could otherwise be
+// taken to change them.
+static pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
+  const pBlockInfo Last = Builder.LastBlock;
+  const pBlockInfo Old = Builder.CurBlock;
+  if (Last->Typ == btDummy) {
     // Only a placeholder that is still current can take the new kind in place. Once a
     // close has moved past it (a line comment or a directive line cleared StmFound after
     // its text), retyping CurBlock would turn an enclosing block into that kind; the
     // placeholder keeps its text as a statement instead.
-    if (Builder.StmFound || Builder.CurBlock != Builder.LastBlock) {
-      Builder.LastBlock->Typ = btStm;
+    if (Builder.StmFound || Old != Last) {
+      Last->Typ = btStm;
     } else {
-      Builder.CurBlock->Typ = Typ;
+      Old->Typ = Typ;
       return nullptr;
     }
   }
-  FinishLast();
-  pBlockInfo Old = Builder.CurBlock;
-  const bool asChild =
-      IsContainer(Old->Typ) && !(Old->Typ == btThen && Typ == btElse) &&
-      !((Old->Typ == btBegin || Old->Typ == btAsm || Old->Typ == btTry) && Typ == btEnd);
-  if (asChild && Old->Level >= MaxLevel)
+  FinishLast(Last, Builder.ScanPos);
+  const tBlockTyp oldTyp = Old->Typ;
+  const bool asChild = IsContainer(oldTyp) && !(oldTyp == btThen && Typ == btElse) &&
+                       !(Has(oldTyp, kEndFollows) && Typ == btEnd);
+  if (asChild && Old->Level >= MaxLevel) [[unlikely]]
     throw EStructure(Found({ze, sp}) +
                      QStringLiteral(" would nest deeper than %1 levels").arg(MaxLevel));
-  pBlockInfo New = TBlock::NewBlock();
+  const pBlockInfo New = TBlock::NewBlock();
   New->Typ = Typ;
   New->TxtStart = {ze, sp};
-  Builder.CurBlock = New;
   if (asChild) {
     if (Old->Sub)
       LastChildOf(Old)->Next = New;
@@ -115,6 +114,7 @@ pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
     New->Prev = Old->Prev;
     New->Level = Old->Level;
   }
+  Builder.CurBlock = New;
   Builder.LastBlock = New;
   return New;
 }

@@ -2,6 +2,8 @@
 
 #include "model/uBlock.h"
 
+#include <algorithm>
+
 static constexpr qsizetype MaxGatheredHead = 4096;
 
 // Line ze from column sp on; nothing for a line the source does not have.
@@ -11,34 +13,45 @@ static QStringView LineFrom(int32_t ze, int32_t sp, tLineBuffer& Buffer) {
                                       : QStringView();
 }
 
+// Where S from From on first has the ")" or ";" that ends a procedure's head; -1 for none.
+static qsizetype HeadCut(QStringView S, qsizetype From) {
+  const qsizetype paren = S.indexOf(u')', From);
+  const qsizetype semi = (paren >= 0 ? S.first(paren) : S).indexOf(u';', From);
+  return semi >= 0 ? semi : paren;
+}
+
+// The header is cut in the line's view, so that only its own characters are copied.
 void SetViewHeader(pBlockInfo V) {
-  pBlockInfo F = V->Sub;
+  const pBlockInfo F = V->Sub;
   tLineBuffer buffer;
-  QString S = LineFrom(V->TxtStart.ze, V->TxtStart.sp, buffer).toString();
+  QStringView head = LineFrom(V->TxtStart.ze, V->TxtStart.sp, buffer);
   if (F && F->Typ == btProc) {
+    const qsizetype cut = HeadCut(head, 0);
+    if (cut >= 0) {
+      SubInfo(V).Header = head.first(cut + 1).toString();
+      return;
+    }
     // Gather following lines until the head's ")" or ";" shows. Without one (at the end of
     // the text, or in text that is no heading) the header is what was gathered; the bound
     // keeps a parse linear when many such heads stand before a long tail.
+    QString S = head.toString();
     int32_t ze = V->TxtStart.ze;
-    qsizetype cut = -1;
-    auto findCut = [&S](qsizetype from) {
-      for (qsizetype i = from; i < S.size(); ++i)
-        if (S[i] == u')' || S[i] == u';') return i;
-      return qsizetype(-1);
-    };
-    cut = findCut(0);
-    while (cut < 0 && S.size() < MaxGatheredHead && ++ze < SourceDoc.Lines.size()) {
+    qsizetype gatheredCut = -1;
+    while (gatheredCut < 0 && S.size() < MaxGatheredHead && ++ze < SourceDoc.Lines.size()) {
       const qsizetype from = S.size();
       S += SourceDoc.Lines.Line(ze, buffer);
-      cut = findCut(from);
+      gatheredCut = HeadCut(S, from);
     }
-    if (cut >= 0) S.truncate(cut + 1);
-  } else if (F && F->Sub && F->Sub->TxtStart.ze == F->TxtStart.ze &&
-             (F->Typ == btOn || F->Typ == btIf || F->Typ == btFor || F->Typ == btWhile ||
-              F->Typ == btWith || F->Typ == btCase || F->Typ == btCaseSel)) {
-    const int32_t keep = F->Sub->TxtStart.sp - F->TxtStart.sp;
-    S.truncate(std::max(0, keep));
-    while (!S.isEmpty() && S.back() == u' ') S.chop(1);
+    if (gatheredCut >= 0) S.truncate(gatheredCut + 1);
+    SubInfo(V).Header = S;
+    return;
   }
-  SubInfo(V).Header = S;
+  if (F && F->Sub && F->Sub->TxtStart.ze == F->TxtStart.ze &&
+      (F->Typ == btOn || F->Typ == btIf || F->Typ == btFor || F->Typ == btWhile ||
+       F->Typ == btWith || F->Typ == btCase || F->Typ == btCaseSel)) {
+    const int32_t keep = F->Sub->TxtStart.sp - F->TxtStart.sp;
+    head.truncate(std::clamp<qsizetype>(keep, 0, head.size()));
+    while (!head.isEmpty() && head.back() == u' ') head.chop(1);
+  }
+  SubInfo(V).Header = head.toString();
 }
