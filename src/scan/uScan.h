@@ -305,17 +305,24 @@ inline int32_t FindStop(const Stop& stop, const QChar* Line, int32_t From, int32
   while (From < End && Line[From] != EotMark && !stop(Line[From])) ++From;
   return From;
 }
-// The same for stop characters, eight a step while the line has them.
+// The same for stop characters, eight a step while the line has them and the last few of
+// at least eight in the eight that end before End (Line holds its columns up to End).
 inline int32_t FindStop(const tStopChars& stop, const QChar* Line, int32_t From, int32_t End) {
 #if defined(__SSE2__)
   const __m128i a = _mm_set1_epi16(short(stop.A)), b = _mm_set1_epi16(short(stop.B));
   const __m128i eot = _mm_set1_epi16(short(EotMark));
-  for (; From + 8 <= End; From += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + From));
+  // Two mask bits for each of the eight units from At that ends the search.
+  const auto hits = [&](int32_t At) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + At));
     const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b)),
                                      _mm_cmpeq_epi16(v, eot));
-    if (const uint32_t mask = uint32_t(_mm_movemask_epi8(hit)))
-      return From + int32_t(std::countr_zero(mask)) / 2;
+    return uint32_t(_mm_movemask_epi8(hit));
+  };
+  for (; From + 8 <= End; From += 8)
+    if (const uint32_t mask = hits(From)) return From + int32_t(std::countr_zero(mask)) / 2;
+  if (From < End && End >= 8) {
+    const uint32_t mask = hits(End - 8) >> 2 * (From - (End - 8));
+    return mask ? From + int32_t(std::countr_zero(mask)) / 2 : End;
   }
 #endif
   return FindStop<tStopChars>(stop, Line, From, End);
