@@ -181,9 +181,10 @@ int32_t FindProcLine(const QString& Name);
 bool IsProcHeader(const QString& Line, qsizetype Limit);
 
 // The column after the identifier characters of Line from column From on, at most Len.
-// Eight ASCII characters a step while the line has them; the first character that is no
-// ASCII identifier character (a letter beyond ASCII may continue the word) and the line's
-// last few go through IsIdentChar.
+// Eight ASCII characters a step while the line has them, and the last few of a line of at
+// least eight in the eight that end it, with the lanes before From passed over. The first
+// character that is no ASCII identifier character (a letter beyond ASCII may continue the
+// word) and a line shorter than eight go through IsIdentChar.
 inline int32_t IdentifierEnd(const QChar* Line, int32_t From, int32_t Len) {
 #if defined(__SSE2__)
   // An unsigned x - Low < Count is (x - Low) saturated down by Count - 1 being zero.
@@ -192,18 +193,29 @@ inline int32_t IdentifierEnd(const QChar* Line, int32_t From, int32_t Len) {
     return _mm_cmpeq_epi16(_mm_subs_epu16(off, _mm_set1_epi16(short(Count - 1))),
                            _mm_setzero_si128());
   };
-  while (From + 8 <= Len) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + From));
+  // Two mask bits for each of the eight units from At that is no ASCII identifier character.
+  const auto others = [&](int32_t At) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + At));
     const __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi16(0x20)), u'a', 26);
     const __m128i ident = _mm_or_si128(_mm_or_si128(letter, inRange(v, u'0', 10)),
                                        _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')));
-    const uint32_t other = ~uint32_t(_mm_movemask_epi8(ident)) & 0xFFFF;
-    if (other) {
-      From += int32_t(std::countr_zero(other)) / 2;
-      if (Line[From].unicode() < 128) return From;
+    return ~uint32_t(_mm_movemask_epi8(ident)) & 0xFFFF;
+  };
+  for (;;) {
+    uint32_t other;
+    if (From + 8 <= Len) {
+      if (!(other = others(From))) {
+        From += 8;
+        continue;
+      }
+    } else if (From < Len && Len >= 8) {
+      if (!(other = others(Len - 8) >> 2 * (From - (Len - 8)))) return Len;
+    } else {
       break;
     }
-    From += 8;
+    From += int32_t(std::countr_zero(other)) / 2;
+    if (Line[From].unicode() < 128) return From;
+    break;
   }
 #endif
   while (From < Len && IsIdentChar(Line[From])) ++From;
@@ -293,17 +305,24 @@ inline int32_t FindStop(const Stop& stop, const QChar* Line, int32_t From, int32
   while (From < End && Line[From] != EotMark && !stop(Line[From])) ++From;
   return From;
 }
-// The same for stop characters, eight a step while the line has them.
+// The same for stop characters, eight a step while the line has them and the last few of
+// at least eight in the eight that end before End (Line holds its columns up to End).
 inline int32_t FindStop(const tStopChars& stop, const QChar* Line, int32_t From, int32_t End) {
 #if defined(__SSE2__)
   const __m128i a = _mm_set1_epi16(short(stop.A)), b = _mm_set1_epi16(short(stop.B));
   const __m128i eot = _mm_set1_epi16(short(EotMark));
-  for (; From + 8 <= End; From += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + From));
+  // Two mask bits for each of the eight units from At that ends the search.
+  const auto hits = [&](int32_t At) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + At));
     const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b)),
                                      _mm_cmpeq_epi16(v, eot));
-    if (const uint32_t mask = uint32_t(_mm_movemask_epi8(hit)))
-      return From + int32_t(std::countr_zero(mask)) / 2;
+    return uint32_t(_mm_movemask_epi8(hit));
+  };
+  for (; From + 8 <= End; From += 8)
+    if (const uint32_t mask = hits(From)) return From + int32_t(std::countr_zero(mask)) / 2;
+  if (From < End && End >= 8) {
+    const uint32_t mask = hits(End - 8) >> 2 * (From - (End - 8));
+    return mask ? From + int32_t(std::countr_zero(mask)) / 2 : End;
   }
 #endif
   return FindStop<tStopChars>(stop, Line, From, End);
