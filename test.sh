@@ -12,5 +12,5 @@ cmake --build build/asan -j "$jobs"
 (cd build/asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 
 cmake --preset fuzz >/dev/null
-cmake --build build/fuzz -j "$jobs"
+cmake --build build/fuzz -j "$jobs" --target fuzz_targets
 scripts/fuzz.sh "${KORVO_FUZZ_SECONDS:-60}"
