@@ -647,11 +647,15 @@ void PassWord() {
   S.InIdent = false;
 }
 
-// The word at the current character, whose end a walk may have found (-1 where none did).
+// The word at the current character, an ASCII letter, whose end a walk may have found (-1
+// where none did). A walk stops at a word that ends before its line's end only where the
+// word may be a keyword.
 void Word(int32_t End) {
+  const char16_t c = char16_t(ScanState.CurChar.unicode() | 0x20);
   const int32_t len = End >= 0 ? End - ScanState.CharPos.sp : WordLength();
-  if (!ScanState.HoldNext &&
-      !MayBeKeyword(ModeKeywordLengths(), LowerChar(ScanState.CurChar), len)) {
+  const bool mayBeKeyword =
+      (End >= 0 && End < ScanState.LineLen) || MayBeKeyword(ModeKeywordLengths(), c, len);
+  if (!ScanState.HoldNext && !mayBeKeyword) {
     // a name: the word tail and PassWord without a keyword rule between them
     MarkCode();
     if (ScanState.StmPending) StartPendingStatement(ScanState.CharPos.sp);
@@ -664,7 +668,6 @@ void Word(int32_t End) {
   PascalState.SavedCol = ScanState.CharPos.sp;
   PascalState.WordStart = ScanPosition();
   PascalState.WordLen = len;
-  const char16_t c = LowerChar(ScanState.CurChar);
   const bool matched = PascalState.InBody ? StatementKeyword(c) : DeclarationKeyword(c);
   if (!matched) ScanState.InIdent = true;
   if (PascalState.Stopped) return;
