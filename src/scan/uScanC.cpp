@@ -200,40 +200,60 @@ constexpr tCKeyword CKeywords[] = {
     {"__finally", 9, btTry, tKeywordUse::Statement},
     {"__try", 5, btTry, tKeywordUse::Statement},
 };
-constexpr int32_t KeywordCount = int32_t(std::size(CKeywords));
 constexpr int32_t MaxKeywordLen = 9;
-constexpr char16_t LowestKeywordStart = u'A';  // 'A'..'z' holds the letters and '_'
-constexpr int32_t KeywordStarts = u'z' - LowestKeywordStart + 1;
 
-// The keywords keyed by length and first character: each slot holds the first keyword of
-// that shape, and each keyword the next one of its shape (1-based, 0 for none), so a word
-// meets at most two compares, and most words none.
-struct tKeywordIndex {
-  std::array<std::array<uint8_t, KeywordStarts>, MaxKeywordLen + 1> First{};
-  std::array<uint8_t, KeywordCount> Next{};
-};
-constexpr tKeywordIndex MakeKeywordIndex() {
-  tKeywordIndex index;
-  for (int32_t k = KeywordCount - 1; k >= 0; --k) {
-    uint8_t& slot = index.First[size_t(CKeywords[k].Len)][size_t(CKeywords[k].Text[0] - 'A')];
-    index.Next[size_t(k)] = slot;
-    slot = uint8_t(k + 1);
-  }
-  return index;
+// The keywords by a hash of a word's length and its first and last characters, which no two
+// keywords share: a word meets one candidate, and a name is turned away by one compare of its
+// shape, whatever letter it starts with.
+constexpr uint32_t KeywordSlots = 32;
+constexpr uint32_t KeywordSlot(uint32_t First, uint32_t Last, uint32_t Len) {
+  return (First * 2 + Last * 3 + Len * 3) % KeywordSlots;
 }
-constexpr tKeywordIndex KeywordIndex = MakeKeywordIndex();
+constexpr uint32_t KeywordShape(uint32_t First, uint32_t Last) { return First | Last << 16; }
 
-// The keyword that the word of Len characters at Word is, as written; nullptr for none.
-const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
-  const uint32_t start = uint32_t(Word[0].unicode()) - LowestKeywordStart;
-  if (Len > MaxKeywordLen || start >= uint32_t(KeywordStarts)) return nullptr;
-  for (uint8_t k = KeywordIndex.First[size_t(Len)][start]; k; k = KeywordIndex.Next[k - 1u]) {
-    const tCKeyword& kw = CKeywords[k - 1u];
-    int32_t i = 1;
-    while (i < Len && Word[i].unicode() == char16_t(kw.Text[i])) ++i;
-    if (i == Len) return &kw;
+struct tKeywordSlot {
+  int32_t Len = 0;  // 0 for an empty slot: no word is that short
+  uint32_t Shape = 0;
+  std::array<char16_t, MaxKeywordLen> Text{};
+  const tCKeyword* Kw = nullptr;
+};
+using tKeywordTable = std::array<tKeywordSlot, KeywordSlots>;
+
+constexpr tKeywordTable MakeKeywordTable() {
+  tKeywordTable table;
+  for (const tCKeyword& kw : CKeywords) {
+    const auto first = uint32_t(kw.Text[0]), last = uint32_t(kw.Text[kw.Len - 1]);
+    tKeywordSlot& slot = table[KeywordSlot(first, last, uint32_t(kw.Len))];
+    if (slot.Kw || kw.Len < 2 || kw.Len > MaxKeywordLen)
+      throw "keywords share a slot, or one is outside the lengths the compare covers";
+    slot = {kw.Len, KeywordShape(first, last), {}, &kw};
+    for (int32_t i = 0; i < kw.Len; ++i) slot.Text[size_t(i)] = char16_t(kw.Text[i]);
   }
-  return nullptr;
+  return table;
+}
+constexpr tKeywordTable KeywordTable = MakeKeywordTable();
+
+// Whether the four units at A and at B are the same, compared as one integer.
+inline bool SameFourUnits(const void* A, const void* B) {
+  uint64_t a, b;
+  std::memcpy(&a, A, sizeof a);
+  std::memcpy(&b, B, sizeof b);
+  return a == b;
+}
+
+// The keyword that the word of Len characters (at least one) at Word is, as written; nullptr
+// for none. The candidate's whole text is compared in overlapping windows of its own length.
+inline const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
+  const uint32_t first = Word[0].unicode(), last = Word[Len - 1].unicode();
+  const tKeywordSlot& slot = KeywordTable[KeywordSlot(first, last, uint32_t(Len))];
+  if (((slot.Len ^ Len) | int32_t(slot.Shape ^ KeywordShape(first, last))) != 0) return nullptr;
+  const char16_t* const text = slot.Text.data();
+  if (Len < 4) return Word[1].unicode() == text[1] ? slot.Kw : nullptr;
+  // Four units from the start, from the middle and up to the end cover up to twelve.
+  const int32_t middle = (Len - 4) / 2, end = Len - 4;
+  const bool same = SameFourUnits(Word, text) & SameFourUnits(Word + middle, text + middle) &
+                    SameFourUnits(Word + end, text + end);
+  return same ? slot.Kw : nullptr;
 }
 
 // The keyword Kw that the word of Len characters at the current character is, read as Word
