@@ -640,7 +640,7 @@ inline tPlainMasks ClassifyPlain(const QChar* Line) {
 }
 
 // ReadPlainTokens sixteen characters a step: each step classifies them at once and looks
-// only at the starts of identifier runs and at the special characters; the others are
+// only at the starts of words and at the special characters; the others are
 // plain tokens of one character. Returns whether it stopped at a token that is not plain,
 // after the one that closes the parentheses or at the line's end; false where it leaves the
 // rest of the line (a line shorter than a step, or a character at or above 128 ahead) to
@@ -665,10 +665,14 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
       const uint32_t nb = m.NonBlank & ((1u << k) - 1);
       return nb ? base + 31 - std::countl_zero(nb) : R.Sp;
     };
-    uint32_t events = (m.Ident & ~(m.Ident << 1)) | m.Special;
+    // The special characters and where words start: a letter or '_' after no identifier
+    // character, or right after a digit (digits before a word are tokens of one character;
+    // a word's own letters after its digits are passed over with the word).
+    const uint32_t wordStarts = m.Alpha & (~(m.Ident << 1) | (m.Ident & ~m.Alpha) << 1);
+    uint32_t events = (wordStarts & ahead) | m.Special;
     int32_t next = stepEnd;  // where the next step starts
     while (events) {
-      int32_t k = std::countr_zero(events);
+      const int32_t k = std::countr_zero(events);
       events &= events - 1;
       const int32_t at = base + k;
       if (m.Special >> k & 1) {
@@ -702,14 +706,9 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
         R.Sp = lastBefore(k);
         return true;
       }
-      // An identifier run: its word starts at its first letter or '_'; digits before are
-      // tokens of one character.
-      int32_t run = std::countr_zero(~(m.Ident >> k));
-      const uint32_t alpha = (m.Alpha >> k) & ((1u << run) - 1);
-      if (!alpha) continue;
-      const int32_t lead = std::countr_zero(alpha);
-      k += lead;
-      run -= lead;
+      // A word: the identifier characters from here.
+      const int32_t run = std::countr_zero(~(m.Ident >> k));
+      events &= ~0u << (k + run);
       const int32_t start = base + k;
       int32_t end = start + run;
       if (end == stepEnd) end = IdentifierEnd(Line, end, size);
@@ -720,7 +719,6 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
       if (end > stepEnd) {  // the word runs on past this step
         R.Sp = end - 1;
         next = end;
-        events = 0;
       }
     }
     if (next == stepEnd) R.Sp = lastBefore(16);
