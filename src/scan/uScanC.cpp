@@ -921,6 +921,14 @@ struct tNestingGuard {
   ~tNestingGuard() { --CState.StatementNesting; }
 };
 
+// The statement's text up to its next token that is not plain; the first token of a
+// statement places its block.
+inline void ReadStatementText(bool& First) {
+  if (First) Found(btDummy);
+  GetTokenPastPlainText();
+  First = false;
+}
+
 // stmt -> ";" | compound | if-stmt | switch-stmt | ("case" expr | "default") ":" stmt
 //       | for-stmt | while-stmt | do-stmt | try-block stmt | catch-clause | tokens ";"
 // Returns whether the statement list around goes on.
@@ -928,16 +936,22 @@ bool ParseStatement() {
   const tNestingGuard guard;
   bool first = true;
   for (;;) {
+    // Statement text and the ';' that ends it, most of what a statement reads, are told
+    // from the other kinds by two tests before the dispatch on those.
+    if (CState.TokKind == btDummy) {
+      ReadStatementText(first);
+      continue;
+    }
+    if (CState.TokKind == btSemi && CState.ParenDepth == 0) {
+      FoundTyp(btSemi, ScanState.CharPos.ze, ScanState.CharPos.sp);
+      GetToken();
+      return ListGoesOn();
+    }
     switch (CState.TokKind) {
-      case btSemi:
-        if (CState.ParenDepth != 0) {  // as in a for header
-          GetTokenPastPlainText();
-          first = false;
-          continue;
-        }
-        FoundTyp(btSemi, ScanState.CharPos.ze, ScanState.CharPos.sp);
-        GetToken();
-        return ListGoesOn();
+      case btSemi:  // inside parentheses, as in a for header
+        GetTokenPastPlainText();
+        first = false;
+        continue;
       case btBegin:
         if (PrevChar() == u'=') {  // an initializer list is part of the statement
           SkipGroup(u'{', u'}', "initializer list", ScanState.CharPos);
@@ -981,9 +995,7 @@ bool ParseStatement() {
       case btEnd:
         return false;
       default:
-        if (first) Found(btDummy);
-        GetTokenPastPlainText();
-        first = false;
+        ReadStatementText(first);
         continue;
     }
   }
