@@ -200,40 +200,60 @@ constexpr tCKeyword CKeywords[] = {
     {"__finally", 9, btTry, tKeywordUse::Statement},
     {"__try", 5, btTry, tKeywordUse::Statement},
 };
-constexpr int32_t KeywordCount = int32_t(std::size(CKeywords));
 constexpr int32_t MaxKeywordLen = 9;
-constexpr char16_t LowestKeywordStart = u'A';  // 'A'..'z' holds the letters and '_'
-constexpr int32_t KeywordStarts = u'z' - LowestKeywordStart + 1;
 
-// The keywords keyed by length and first character: each slot holds the first keyword of
-// that shape, and each keyword the next one of its shape (1-based, 0 for none), so a word
-// meets at most two compares, and most words none.
-struct tKeywordIndex {
-  std::array<std::array<uint8_t, KeywordStarts>, MaxKeywordLen + 1> First{};
-  std::array<uint8_t, KeywordCount> Next{};
-};
-constexpr tKeywordIndex MakeKeywordIndex() {
-  tKeywordIndex index;
-  for (int32_t k = KeywordCount - 1; k >= 0; --k) {
-    uint8_t& slot = index.First[size_t(CKeywords[k].Len)][size_t(CKeywords[k].Text[0] - 'A')];
-    index.Next[size_t(k)] = slot;
-    slot = uint8_t(k + 1);
-  }
-  return index;
+// The keywords by a hash of a word's length and its first and last characters, which no two
+// keywords share: a word meets one candidate, and a name is turned away by one compare of its
+// shape, whatever letter it starts with.
+constexpr uint32_t KeywordSlots = 32;
+constexpr uint32_t KeywordSlot(uint32_t First, uint32_t Last, uint32_t Len) {
+  return (First * 2 + Last * 3 + Len * 3) % KeywordSlots;
 }
-constexpr tKeywordIndex KeywordIndex = MakeKeywordIndex();
+constexpr uint32_t KeywordShape(uint32_t First, uint32_t Last) { return First | Last << 16; }
 
-// The keyword that the word of Len characters at Word is, as written; nullptr for none.
-const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
-  const uint32_t start = uint32_t(Word[0].unicode()) - LowestKeywordStart;
-  if (Len > MaxKeywordLen || start >= uint32_t(KeywordStarts)) return nullptr;
-  for (uint8_t k = KeywordIndex.First[size_t(Len)][start]; k; k = KeywordIndex.Next[k - 1u]) {
-    const tCKeyword& kw = CKeywords[k - 1u];
-    int32_t i = 1;
-    while (i < Len && Word[i].unicode() == char16_t(kw.Text[i])) ++i;
-    if (i == Len) return &kw;
+struct tKeywordSlot {
+  int32_t Len = 0;  // 0 for an empty slot: no word is that short
+  uint32_t Shape = 0;
+  std::array<char16_t, MaxKeywordLen> Text{};
+  const tCKeyword* Kw = nullptr;
+};
+using tKeywordTable = std::array<tKeywordSlot, KeywordSlots>;
+
+constexpr tKeywordTable MakeKeywordTable() {
+  tKeywordTable table;
+  for (const tCKeyword& kw : CKeywords) {
+    const auto first = uint32_t(kw.Text[0]), last = uint32_t(kw.Text[kw.Len - 1]);
+    tKeywordSlot& slot = table[KeywordSlot(first, last, uint32_t(kw.Len))];
+    if (slot.Kw || kw.Len < 2 || kw.Len > MaxKeywordLen)
+      throw "keywords share a slot, or one is outside the lengths the compare covers";
+    slot = {kw.Len, KeywordShape(first, last), {}, &kw};
+    for (int32_t i = 0; i < kw.Len; ++i) slot.Text[size_t(i)] = char16_t(kw.Text[i]);
   }
-  return nullptr;
+  return table;
+}
+constexpr tKeywordTable KeywordTable = MakeKeywordTable();
+
+// Whether the four units at A and at B are the same, compared as one integer.
+inline bool SameFourUnits(const void* A, const void* B) {
+  uint64_t a, b;
+  std::memcpy(&a, A, sizeof a);
+  std::memcpy(&b, B, sizeof b);
+  return a == b;
+}
+
+// The keyword that the word of Len characters (at least one) at Word is, as written; nullptr
+// for none. The candidate's whole text is compared in overlapping windows of its own length.
+inline const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
+  const uint32_t first = Word[0].unicode(), last = Word[Len - 1].unicode();
+  const tKeywordSlot& slot = KeywordTable[KeywordSlot(first, last, uint32_t(Len))];
+  if (((slot.Len ^ Len) | int32_t(slot.Shape ^ KeywordShape(first, last))) != 0) return nullptr;
+  const char16_t* const text = slot.Text.data();
+  if (Len < 4) return Word[1].unicode() == text[1] ? slot.Kw : nullptr;
+  // Four units from the start, from the middle and up to the end cover up to twelve.
+  const int32_t middle = (Len - 4) / 2, end = Len - 4;
+  const bool same = SameFourUnits(Word, text) & SameFourUnits(Word + middle, text + middle) &
+                    SameFourUnits(Word + end, text + end);
+  return same ? slot.Kw : nullptr;
 }
 
 // The keyword Kw that the word of Len characters at the current character is, read as Word
@@ -620,7 +640,7 @@ inline tPlainMasks ClassifyPlain(const QChar* Line) {
 }
 
 // ReadPlainTokens sixteen characters a step: each step classifies them at once and looks
-// only at the starts of identifier runs and at the special characters; the others are
+// only at the starts of words and at the special characters; the others are
 // plain tokens of one character. Returns whether it stopped at a token that is not plain,
 // after the one that closes the parentheses or at the line's end; false where it leaves the
 // rest of the line (a line shorter than a step, or a character at or above 128 ahead) to
@@ -645,10 +665,14 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
       const uint32_t nb = m.NonBlank & ((1u << k) - 1);
       return nb ? base + 31 - std::countl_zero(nb) : R.Sp;
     };
-    uint32_t events = (m.Ident & ~(m.Ident << 1)) | m.Special;
+    // The special characters and where words start: a letter or '_' after no identifier
+    // character, or right after a digit (digits before a word are tokens of one character;
+    // a word's own letters after its digits are passed over with the word).
+    const uint32_t wordStarts = m.Alpha & (~(m.Ident << 1) | (m.Ident & ~m.Alpha) << 1);
+    uint32_t events = (wordStarts & ahead) | m.Special;
     int32_t next = stepEnd;  // where the next step starts
     while (events) {
-      int32_t k = std::countr_zero(events);
+      const int32_t k = std::countr_zero(events);
       events &= events - 1;
       const int32_t at = base + k;
       if (m.Special >> k & 1) {
@@ -682,14 +706,9 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
         R.Sp = lastBefore(k);
         return true;
       }
-      // An identifier run: its word starts at its first letter or '_'; digits before are
-      // tokens of one character.
-      int32_t run = std::countr_zero(~(m.Ident >> k));
-      const uint32_t alpha = (m.Alpha >> k) & ((1u << run) - 1);
-      if (!alpha) continue;
-      const int32_t lead = std::countr_zero(alpha);
-      k += lead;
-      run -= lead;
+      // A word: the identifier characters from here.
+      const int32_t run = std::countr_zero(~(m.Ident >> k));
+      events &= ~0u << (k + run);
       const int32_t start = base + k;
       int32_t end = start + run;
       if (end == stepEnd) end = IdentifierEnd(Line, end, size);
@@ -700,7 +719,6 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
       if (end > stepEnd) {  // the word runs on past this step
         R.Sp = end - 1;
         next = end;
-        events = 0;
       }
     }
     if (next == stepEnd) R.Sp = lastBefore(16);
@@ -903,6 +921,14 @@ struct tNestingGuard {
   ~tNestingGuard() { --CState.StatementNesting; }
 };
 
+// The statement's text up to its next token that is not plain; the first token of a
+// statement places its block.
+inline void ReadStatementText(bool& First) {
+  if (First) Found(btDummy);
+  GetTokenPastPlainText();
+  First = false;
+}
+
 // stmt -> ";" | compound | if-stmt | switch-stmt | ("case" expr | "default") ":" stmt
 //       | for-stmt | while-stmt | do-stmt | try-block stmt | catch-clause | tokens ";"
 // Returns whether the statement list around goes on.
@@ -910,16 +936,22 @@ bool ParseStatement() {
   const tNestingGuard guard;
   bool first = true;
   for (;;) {
+    // Statement text and the ';' that ends it, most of what a statement reads, are told
+    // from the other kinds by two tests before the dispatch on those.
+    if (CState.TokKind == btDummy) {
+      ReadStatementText(first);
+      continue;
+    }
+    if (CState.TokKind == btSemi && CState.ParenDepth == 0) {
+      FoundTyp(btSemi, ScanState.CharPos.ze, ScanState.CharPos.sp);
+      GetToken();
+      return ListGoesOn();
+    }
     switch (CState.TokKind) {
-      case btSemi:
-        if (CState.ParenDepth != 0) {  // as in a for header
-          GetTokenPastPlainText();
-          first = false;
-          continue;
-        }
-        FoundTyp(btSemi, ScanState.CharPos.ze, ScanState.CharPos.sp);
-        GetToken();
-        return ListGoesOn();
+      case btSemi:  // inside parentheses, as in a for header
+        GetTokenPastPlainText();
+        first = false;
+        continue;
       case btBegin:
         if (PrevChar() == u'=') {  // an initializer list is part of the statement
           SkipGroup(u'{', u'}', "initializer list", ScanState.CharPos);
@@ -963,9 +995,7 @@ bool ParseStatement() {
       case btEnd:
         return false;
       default:
-        if (first) Found(btDummy);
-        GetTokenPastPlainText();
-        first = false;
+        ReadStatementText(first);
         continue;
     }
   }
