@@ -20,7 +20,10 @@ using namespace detail;
 
 // The view fields, in the order they were made; a record holds the index of its own. A deque,
 // so that a reference stays valid while others are made; a freed block's entry is reused.
+// Clearing the store keeps the entries: the next tree's views take them over in turn, and
+// their headers are written into the buffers the last tree's left.
 static std::deque<tSubInfo> SubInfos;
+static uint32_t SubInfosUsed = 0;  // entries [0, SubInfosUsed) belong to this tree
 static std::vector<uint32_t> FreeSubInfos;
 constexpr uint32_t MaxSubInfos = (1u << 24) - 1;
 
@@ -92,7 +95,7 @@ void NewTree() {
 
 void Clear() {
   Restart();
-  SubInfos.clear();
+  SubInfosUsed = 0;
   FreeSubInfos.clear();
   FreeRectChunks();
 }
@@ -217,9 +220,16 @@ tSubInfo& SubInfo(pBlockInfo V) {
     index = FreeSubInfos.back();
     FreeSubInfos.pop_back();
   } else {
-    if (SubInfos.size() >= MaxSubInfos) throw std::length_error("too many views");
-    index = uint32_t(SubInfos.size());
-    SubInfos.emplace_back();
+    if (SubInfosUsed >= MaxSubInfos) throw std::length_error("too many views");
+    index = SubInfosUsed++;
+    if (index < SubInfos.size()) {
+      tSubInfo& fields = SubInfos[index];
+      fields.ScrollPos = 0;
+      fields.Cursor = {};
+      fields.Header.resize(0);  // keeps its buffer
+    } else {
+      SubInfos.emplace_back();
+    }
   }
   V->SubInfoSlot = index + 1;
   return SubInfos[index];

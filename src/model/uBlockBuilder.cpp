@@ -193,10 +193,16 @@ static void AddMissingElse() {
   AddBlock(btElse, Builder.ScanPos.ze, Builder.ScanPos.sp);
 }
 
-void CloseBlock() {
+[[noreturn, gnu::noinline, gnu::cold]] static void ThrowNothingOpen() {
+  throw EStructure(NothingOpenReason());
+}
+
+// Inline where a statement's end closes its blocks, the most frequent close.
+static inline void Close() {
   if (IsPascalLike(SourceDoc.Lang) && Builder.CurBlock->Typ == btIf) AddMissingElse();
   const pBlockInfo Closed = Builder.CurBlock;
-  if (Closed->Typ == btMain || !Closed->Prev) throw EStructure(NothingOpenReason());
+  if (Closed->Typ == btMain || !Closed->Prev) [[unlikely]]
+    ThrowNothingOpen();
   if (Closed->Prev->Typ == btMain && IsContainer(Closed->Typ)) {
     Builder.TopClosed = Closed;
     Builder.TopClosedAt = Builder.FoundAt;
@@ -204,6 +210,8 @@ void CloseBlock() {
   Builder.LastClosed = Closed;
   Builder.CurBlock = Closed->Prev;
 }
+
+void CloseBlock() { Close(); }
 
 static void CloseUntil(tBlockTyp K) {
   while (Builder.CurBlock->Typ != K) CloseBlock();
@@ -413,10 +421,19 @@ static void EndOfParse() {
   Cur->SubZeilen = (Cur->Sub ? TBlock::CalcSubZeilen(Cur->Sub) : 0) + Cur->TxtZeilen;
 }
 
+// statement-end -> closes up to the compound or case the statement stands in.
+static void EndStatement() {
+  while (!Builder.CurBlock->Flags.has(flCompound) && Builder.CurBlock->Typ != btCase) Close();
+}
+
+// A statement's start and end are most of the reports: they are told apart before the
+// jump through the kind table, whose target is hard to foresee.
 void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
   Builder.FoundKind = Typ;
   Builder.FoundAt = {ze, sp};
   Builder.OpenBefore = Builder.CurBlock;
+  if (Typ == btSemi) return EndStatement();
+  if (Typ == btDummy) return StatementStart(ze, sp);
   switch (Typ) {
     case btSubViewFix:
       InterfaceView(ze, sp);
@@ -464,9 +481,6 @@ void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
     case btCaseStm:
       AddBlock(Typ, ze, sp);
       break;
-    case btDummy:
-      StatementStart(ze, sp);
-      break;
     case btDummyAbs:
       StatementStartAbs(ze, sp);
       break;
@@ -488,10 +502,6 @@ void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
       break;
     case btEnd:
       EndRules(ze, sp);
-      break;
-    case btSemi:  // a statement ends
-      while (!Builder.CurBlock->Flags.has(flCompound) && Builder.CurBlock->Typ != btCase)
-        CloseBlock();
       break;
     case btClose:
       EndOfParse();

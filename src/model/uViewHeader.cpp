@@ -20,7 +20,8 @@ static qsizetype HeadCut(QStringView S, qsizetype From) {
   return semi >= 0 ? semi : paren;
 }
 
-// The header is cut in the line's view, so that only its own characters are copied.
+// The header is cut in the line's view, so that only its own characters are copied, into
+// the buffer a view of the last tree may have left.
 void SetViewHeader(pBlockInfo V) {
   const pBlockInfo F = V->Sub;
   tLineBuffer buffer;
@@ -28,7 +29,7 @@ void SetViewHeader(pBlockInfo V) {
   if (F && F->Typ == btProc) {
     const qsizetype cut = HeadCut(head, 0);
     if (cut >= 0) {
-      SubInfo(V).Header = head.first(cut + 1).toString();
+      SubInfo(V).Header.setUnicode(head.data(), cut + 1);
       return;
     }
     // Gather following lines until the head's ")" or ";" shows. Without one (at the end of
@@ -53,5 +54,5 @@ void SetViewHeader(pBlockInfo V) {
     head.truncate(std::clamp<qsizetype>(keep, 0, head.size()));
     while (!head.isEmpty() && head.back() == u' ') head.chop(1);
   }
-  SubInfo(V).Header = head.toString();
+  SubInfo(V).Header.setUnicode(head.data(), head.size());
 }

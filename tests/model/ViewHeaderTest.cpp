@@ -80,4 +80,25 @@ TEST(ViewHeader, ComesFromTheSourceByTheKindOfTheFirstFoldedBlock) {
   }
 }
 
+// A new tree's views write their headers into the entries the last tree left: a shorter
+// header holds only its own text, and a header taken from the last tree keeps its own.
+TEST(ViewHeader, AHeaderTakenFromTheLastTreeKeepsItsText) {
+  TestKit::SetSource(QStringLiteral("procedure Long(a: Integer);\nprocedure B;"));
+  const auto viewAt = [](int32_t ze) {
+    TBlock::Clear();
+    TBlock::NewTree();
+    const pBlockInfo V = TBlock::NewBlock();
+    V->Typ = btSubViewFix;
+    V->TxtStart = {ze, 0};
+    V->Sub = TBlock::NewBlock();
+    V->Sub->Typ = btProc;
+    V->Sub->TxtStart = {ze, 0};
+    SetViewHeader(V);
+    return V;
+  };
+  const QString kept = SubInfo(viewAt(0)).Header;
+  EXPECT_EQ(SubInfo(viewAt(1)).Header, u"procedure B;");
+  EXPECT_EQ(kept, u"procedure Long(a: Integer)");
+}
+
 }  // namespace
