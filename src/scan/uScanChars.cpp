@@ -104,7 +104,7 @@ void NextLine() {
     S.CharPos.ze = ze;
     S.LineData = line.constData();
     S.LineLen = int32_t(line.size());
-    if (ze > prev + 1 && step.BlankLinesBreak && Builder.CurBlock && Builder.CurBlock->Typ != btIf)
+    if (step.BlankLinesBreak && ze > prev + 1 && Builder.CurBlock && Builder.CurBlock->Typ != btIf)
       S.StmPending = true;
     S.InIdent = false;
     if (step.Directives && !S.InComment && line[0] == u'$') {
