@@ -53,24 +53,45 @@ static void WidenInto(const unsigned char* s, qsizetype Length, [[maybe_unused]]
   for (; i < Length; ++i) Out[i] = s[i];
 }
 
-QStringView tSourceLines::Widen(qsizetype Begin, qsizetype Length, tLineBuffer& Buffer) const {
-  const qsizetype room = RoomFor(Begin, Length, data_->Narrow.size());
+// Widens the Length bytes of a text of TextSize bytes from Begin into Buffer.
+static QStringView WidenFrom(const unsigned char* Text, qsizetype TextSize, qsizetype Begin,
+                             qsizetype Length, tLineBuffer& Buffer) {
+  const qsizetype room = RoomFor(Begin, Length, TextSize);
   char16_t* const out = Buffer.Room(room);
-  WidenInto(reinterpret_cast<const unsigned char*>(data_->Narrow.constData()) + Begin, Length, room,
-            out);
+  WidenInto(Text + Begin, Length, room, out);
   return QStringView(out, Length);
+}
+
+QStringView tSourceLines::Widen(qsizetype Begin, qsizetype Length, tLineBuffer& Buffer) const {
+  return WidenFrom(reinterpret_cast<const unsigned char*>(data_->Narrow.constData()),
+                   data_->Narrow.size(), Begin, Length, Buffer);
+}
+
+void tSourceLines::Bind(tLineWindow& Window) const {
+  static const uint32_t noEnds[1] = {};
+  static const unsigned char noText[1] = {};
+  Window.text_ = data_;
+  Window.ends_ = data_ ? data_->Ends.data() : noEnds;
+  if (data_ && !data_->Latin1) {
+    Window.units_ = reinterpret_cast<const char16_t*>(data_->Wide.constData());
+    Window.begin_ = 0;
+    Window.end_ = data_->Wide.size();
+    return;
+  }
+  Window.narrow_ =
+      data_ ? reinterpret_cast<const unsigned char*>(data_->Narrow.constData()) : noText;
+  Window.narrowSize_ = data_ ? data_->Narrow.size() : 0;
+  Window.Fill(0, 0);
 }
 
 // Enough for many lines at a time, little enough to stay in a core's cache.
 static constexpr qsizetype WindowUnits = 16 * 1024;
 
-void tSourceLines::Fill(tLineWindow& Window, qsizetype Begin, qsizetype End) const {
-  const qsizetype size = data_->Narrow.size();
-  const qsizetype length = std::max(End, std::min(Begin + WindowUnits, size)) - Begin;
-  Window.units_ = Widen(Begin, length, Window.buffer_).utf16();
-  Window.text_ = data_;
-  Window.begin_ = Begin;
-  Window.end_ = Begin + length;
+void tLineWindow::Fill(qsizetype Begin, qsizetype End) {
+  const qsizetype length = std::max(End, std::min(Begin + WindowUnits, narrowSize_)) - Begin;
+  units_ = WidenFrom(narrow_, narrowSize_, Begin, length, buffer_).utf16();
+  begin_ = Begin;
+  end_ = Begin + length;
 }
 
 QString tSourceLines::String(qsizetype i) const {

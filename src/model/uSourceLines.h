@@ -46,20 +46,38 @@ class tLineBuffer {
   qsizetype heapSize_ = 0;
 };
 
-// Where lines of a one-byte text are read one after another, as the scanner reads them: a
-// stretch of lines is widened at a time, so entering a line costs no widening of its own. A
-// view stays valid until the window is asked for a line it does not hold.
+// Where the lines of one text are read one after another, as the scanner reads them. Bound
+// to a text once (tSourceLines::Bind), entering a line is a range check and a pointer add:
+// a one-byte text is widened a stretch of lines at a time, a UTF-16 text is held whole. The
+// bound text must outlive the reading and a view stays valid until the window is asked for
+// a line it does not hold.
 class tLineWindow {
  public:
   tLineWindow() = default;
   tLineWindow(const tLineWindow&) = delete;
   tLineWindow& operator=(const tLineWindow&) = delete;
 
+  // Line i of the bound text, without its break.
+  QStringView Line(qsizetype i) {
+    const qsizetype begin = i > 0 ? qsizetype(ends_[i - 1]) : 0, end = qsizetype(ends_[i]);
+    if (begin < begin_ || end > end_) [[unlikely]]
+      Fill(begin, end);
+    return QStringView(units_ + (begin - begin_), end - begin);
+  }
+  // Where the characters the window holds end: a line's view may be read on up to here.
+  const QChar* HeldEnd() const { return reinterpret_cast<const QChar*>(units_ + (end_ - begin_)); }
+
  private:
   friend class tSourceLines;
-  std::weak_ptr<const void> text_;   // whose stretch it holds: never a later text at its address
+  // Widens a stretch of the one-byte text from Begin that reaches at least End.
+  void Fill(qsizetype Begin, qsizetype End);
+
+  std::weak_ptr<const void> text_;         // the bound text: never a later one at its address
+  const uint32_t* ends_ = nullptr;         // its line ends
+  const unsigned char* narrow_ = nullptr;  // its characters where kept in bytes
+  qsizetype narrowSize_ = 0;
   qsizetype begin_ = 0, end_ = 0;    // the stretch [begin_, end_) of the text
-  const char16_t* units_ = nullptr;  // its characters, in buffer_
+  const char16_t* units_ = nullptr;  // its characters: in buffer_, or the UTF-16 text itself
   tLineBuffer buffer_;
 };
 
@@ -82,15 +100,13 @@ class tSourceLines {
     if (!data_->Latin1) return QStringView(data_->Wide).sliced(begin, length);
     return Widen(begin, length, Buffer);
   }
-  // Line i without its break, for reading lines in order through Window.
+  // Line i without its break, read through Window, which is bound to this text first.
   QStringView Line(qsizetype i, tLineWindow& Window) const {
-    const qsizetype begin = Begin(i), end = qsizetype(data_->Ends[size_t(i)]);
-    if (!data_->Latin1) return QStringView(data_->Wide).sliced(begin, end - begin);
-    if (begin < Window.begin_ || end > Window.end_ || Window.text_.owner_before(data_) ||
-        data_.owner_before(Window.text_))
-      Fill(Window, begin, end);
-    return QStringView(Window.units_ + (begin - Window.begin_), end - begin);
+    if (Window.text_.owner_before(data_) || data_.owner_before(Window.text_)) Bind(Window);
+    return Window.Line(i);
   }
+  // Makes Window read this text, which must stay alive while it does.
+  void Bind(tLineWindow& Window) const;
   // Columns [From, From + Length) of line i, as far as the line has them: only they are
   // widened, so reading a word of a long line costs the word.
   QStringView Piece(qsizetype i, qsizetype From, qsizetype Length, tLineBuffer& Buffer) const {
@@ -117,8 +133,6 @@ class tSourceLines {
  private:
   qsizetype Begin(qsizetype i) const { return i > 0 ? qsizetype(data_->Ends[size_t(i) - 1]) : 0; }
   QStringView Widen(qsizetype Begin, qsizetype Length, tLineBuffer& Buffer) const;
-  // Widens a stretch of the text from Begin that reaches at least End into Window.
-  void Fill(tLineWindow& Window, qsizetype Begin, qsizetype End) const;
 
   struct tData {
     bool Latin1 = false;

@@ -8,11 +8,21 @@ tScanState ScanState;
 
 static int32_t LineCount() { return int32_t(SourceDoc.Lines.size()); }
 
-// The characters of the current line where the source is kept in bytes.
-static tLineWindow CurrentLines;
+// What the line advance settles once per parse: where the lines are read and what the
+// language makes of a line start. The scan reads only SourceDoc.Lines, which stays as it is
+// while a parse runs.
+namespace {
+struct tLineStep {
+  tLineWindow Window;
+  int32_t Count = 0;
+  bool BlankLinesBreak = false;  // a skipped blank line may start a statement (Pascal)
+  bool Directives = false;       // a "$" in a line's first column makes it a directive line
+};
+}  // namespace
+static tLineStep LineStep;
 
 [[gnu::always_inline]] static inline QStringView EnterLine(int32_t ze) {
-  const QStringView line = SourceDoc.Lines.Line(ze, CurrentLines);
+  const QStringView line = LineStep.Window.Line(ze);
   ScanState.LineData = line.constData();
   ScanState.LineLen = int32_t(line.size());
   return line;
@@ -39,40 +49,67 @@ static int32_t BlanksEnd(const QChar* Line, int32_t Len) {
   return i;
 }
 
+// The first column of Line, of Len units, that holds more than characters up to the blank
+// (blanks, tabs, control characters), Len where none does; First is set to the first that
+// holds no blank or tab. Where the window holds sixteen units from the line's start, one step
+// settles indentations of up to fifteen, the common case, without a branch on their length.
+[[gnu::always_inline]] static inline int32_t TextStart(const QChar* Line, int32_t Len,
+                                                       const QChar* HeldEnd, int32_t& First) {
+#if defined(__SSE2__)
+  if (HeldEnd - Line >= 16) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + 8));
+    const auto upToBlank = [](__m128i v) {
+      return _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(32)), _mm_setzero_si128());
+    };
+    const auto blankOrTab = [](__m128i v) {
+      return _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u' '))),
+                          _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'\t'))));
+    };
+    // One mask bit a unit.
+    const uint32_t low = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(upToBlank(v0), upToBlank(v1))));
+    const int32_t text = int32_t(std::countr_one(low));
+    if (text < Len && text < 16) {
+      First = int32_t(std::countr_one(
+          uint32_t(_mm_movemask_epi8(_mm_packs_epi16(blankOrTab(v0), blankOrTab(v1))))));
+      return text;
+    }
+  }
+#endif
+  First = BlanksEnd(Line, Len);
+  int32_t text = First;
+  while (text < Len && Line[text].unicode() < 33) ++text;
+  return text;
+}
+
 void NextLine() {
   tScanState& S = ScanState;
-  const int32_t count = LineCount();
-  int32_t prev = S.CharPos.ze;
+  tLineStep& step = LineStep;
+  int32_t prev = S.CharPos.ze, ze = prev;
   for (;;) {
-    int32_t ze = S.CharPos.ze;
     QStringView line;
     int32_t first;  // the first character that is no blank or tab
-    // The next line that holds more than characters up to the blank (blanks, tabs,
-    // control characters), found in the walk over its indentation.
-    for (;;) {
-      ++ze;
-      if (ze >= count) {
-        S.CharPos.ze = count;
+    // The next line that holds more than characters up to the blank.
+    do {
+      if (++ze >= step.Count) {
+        S.CharPos.ze = step.Count;
         S.CurChar = EotMark;
         S.LineData = nullptr;
         S.LineLen = 0;
         return;
       }
-      line = EnterLine(ze);
-      const int32_t size = int32_t(line.size());
-      first = BlanksEnd(line.constData(), size);
-      int32_t text = first;
-      while (text < size && line[text].unicode() < 33) ++text;
-      if (text < size) break;
-    }
+      line = step.Window.Line(ze);
+    } while (TextStart(line.constData(), int32_t(line.size()), step.Window.HeldEnd(), first) ==
+             line.size());
     S.CharPos.ze = ze;
-    if (IsPascalLike(SourceDoc.Lang) && ze > prev + 1 && Builder.CurBlock &&
-        Builder.CurBlock->Typ != btIf)
+    S.LineData = line.constData();
+    S.LineLen = int32_t(line.size());
+    if (step.BlankLinesBreak && ze > prev + 1 && Builder.CurBlock && Builder.CurBlock->Typ != btIf)
       S.StmPending = true;
     S.InIdent = false;
-    S.CharPos.sp = 0;
-    S.CurChar = S.LineData[0];
-    if (SourceDoc.Lang == lgPascal86 && !S.InComment && S.CurChar == u'$') {
+    if (step.Directives && !S.InComment && line[0] == u'$') {
+      S.CharPos.sp = 0;
+      S.CurChar = line[0];
       FoundTyp(btDummy, ze, 0);
       SetArt(artComment, {ze, 0});
       S.CharPos.sp = S.LineLen - 1;
@@ -217,6 +254,10 @@ void InitScan(const QString& Name) {
     line = RestrictedStart(Name);
     while (line >= 0 && !SourceDoc.Lines.IsBlankLine(line)) --line;
   }
+  SourceDoc.Lines.Bind(LineStep.Window);
+  LineStep.Count = LineCount();
+  LineStep.BlankLinesBreak = IsPascalLike(SourceDoc.Lang);
+  LineStep.Directives = SourceDoc.Lang == lgPascal86;
   ScanState.CharPos = {line, 0};
   NextLine();
 }

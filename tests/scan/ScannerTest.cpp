@@ -96,6 +96,45 @@ TEST(LineInfo, DirectiveLinesOfPascal86GetExactlySix) {
   EXPECT_EQ(SourceDoc.LineInfo[1].Content, 1 | 2 | 4) << "Pascal knows no directive lines";
 }
 
+TEST(LineAdvance, LandsOnEachLinesFirstNonBlankInBothTextForms) {
+  const std::string tab16(16, '\t');
+  const struct {
+    std::string Line;
+    int32_t Column;  // where the scan lands; -1 for a line it passes over
+  } cases[] = {
+      {"x", 0},
+      {std::string(7, ' ') + "x", 7},
+      {std::string(8, ' ') + "x", 8},
+      {std::string(15, ' ') + "x;", 15},
+      {std::string(16, ' ') + "x", 16},  // beyond one step of sixteen
+      {tab16 + " x", 17},
+      {"\t \t\x01 x", 3},  // a control character before the text is where it lands
+      {" \x0b ", -1},      // nothing but characters up to the blank
+      {"", -1},
+      {std::string(40, ' '), -1},
+      {"y", 0},  // a short line: the sixteen units read on lie in the next ones
+      {"  \x01", -1},
+      {" z", 1},
+  };
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "UTF-16" : "one byte a character");
+    QStringList lines;
+    for (const auto& c : cases) lines << QString::fromLatin1(c.Line);
+    if (wide) lines << QStringLiteral("\u20AC");
+    StartScan(lines.join(u'\n'));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      if (cases[i].Column < 0) continue;
+      SCOPED_TRACE(i);
+      ASSERT_EQ(ScanState.CharPos, (tSourcePos{int32_t(i), cases[i].Column}));
+      EXPECT_EQ(ScanState.CurChar, lines[qsizetype(i)][cases[i].Column]);
+      EXPECT_EQ(SourceDoc.LineInfo[i].NonBlank1, cases[i].Column);
+      NextLine();
+    }
+    EXPECT_EQ(ScanState.CharPos.ze, int32_t(std::size(cases)));
+    EXPECT_EQ(AtEot(), !wide) << "the last line of the wide text holds its only character";
+  }
+}
+
 TEST(MatchKeyword, RecognisesAWholeWordInAnyCase) {
   struct {
     const char* Line;
