@@ -215,17 +215,21 @@ bool TSearch::DoSearch() {
 
 void TSearch::Found() {
   // The closed records run from 1 to TextRunCount - 1, the last one at the end of the text;
-  // the open one behind them, and two free ones behind that.
-  const auto closed = TextRuns.begin() + 1, open = TextRuns.begin() + TextRunCount;
-  const auto at = std::find_if(closed, open, [this](const tTextRecord& R) { return Pos <= R.Pos; });
-  if (at != open && size_t(TextRunCount) + 3 <= TextRuns.size()) {
-    const int32_t i = int32_t(at - TextRuns.begin());
-    std::move_backward(at, open + 1, open + 3);
-    TextRuns[size_t(i)] = tTextRecord{Pos, TextRuns[size_t(i) + 2].Art};
-    TextRuns[size_t(i) + 1] =
-        tTextRecord{tSourcePos{Pos.ze, Pos.sp + int32_t(SuchText.size())}, artSearch};
-    TextRunCount += 2;
-    ArtIndex = i;
+  // the open one behind them, and two free ones behind that. A text of nothing but blanks
+  // has no record, and its match takes no mark.
+  if (TextRunCount >= 1 && size_t(TextRunCount) + 3 <= TextRuns.size()) {
+    const auto closed = TextRuns.begin() + 1, open = TextRuns.begin() + TextRunCount;
+    const auto at =
+        std::find_if(closed, open, [this](const tTextRecord& R) { return Pos <= R.Pos; });
+    if (at != open) {
+      const int32_t i = int32_t(at - TextRuns.begin());
+      std::move_backward(at, open + 1, open + 3);
+      TextRuns[size_t(i)] = tTextRecord{Pos, TextRuns[size_t(i) + 2].Art};
+      TextRuns[size_t(i) + 1] =
+          tTextRecord{tSourcePos{Pos.ze, Pos.sp + int32_t(SuchText.size())}, artSearch};
+      TextRunCount += 2;
+      ArtIndex = i;
+    }
   }
   SetCursor();
 }

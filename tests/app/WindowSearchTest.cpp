@@ -219,6 +219,16 @@ TEST_F(WindowSearch, MatchIsPaintedInItsColour) {
   EXPECT_EQ(other, QStringLiteral("Beep('a', 'Begin BEGIN');"));
 }
 
+// A source of nothing but blanks and tabs has no text runs: a match in it takes no mark.
+TEST_F(WindowSearch, MatchInASourceWithoutTextRuns) {
+  OpenText(QStringLiteral("\t\n \t \n"));
+  ASSERT_EQ(TextRunCount, 0);
+  Find(QStringLiteral("\t"));
+  EXPECT_EQ(Search.Pos, (tSourcePos{0, 0}));
+  EXPECT_EQ(Search.ArtIndex, -1);
+  EXPECT_EQ(TextRunCount, 0);
+}
+
 // A search position past the last line of a shorter source finds nothing there and starts
 // over at the top.
 TEST_F(WindowSearch, PositionPastTheEndOfAShorterSource) {
