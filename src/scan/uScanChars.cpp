@@ -21,27 +21,32 @@ struct tLineStep {
 }  // namespace
 static tLineStep LineStep;
 
-[[gnu::always_inline]] static inline QStringView EnterLine(int32_t ze) {
-  const QStringView line = LineStep.Window.Line(ze);
-  ScanState.LineData = line.constData();
-  ScanState.LineLen = int32_t(line.size());
-  return line;
+// Makes Line the current line; an empty view where the scan has passed the last line.
+static inline void SetCurrentLine(QStringView Line) {
+  ScanState.LineData = Line.constData();
+  ScanState.LineLen = int32_t(Line.size());
 }
 
 // The list grows into its capacity (which grows geometrically) a few pages at a time, so what
 // the runs touch stays close to what they use.
 void ScanDetail::GrowRuns() { TextRuns.resize(size_t(TextRunCount) + 1024); }
 
+#if defined(__SSE2__)
+// The lanes of the eight units V that hold a blank or a tab.
+static inline __m128i BlankOrTab(__m128i V) {
+  return _mm_or_si128(_mm_cmpeq_epi16(V, _mm_set1_epi16(short(u' '))),
+                      _mm_cmpeq_epi16(V, _mm_set1_epi16(short(u'\t'))));
+}
+#endif
+
 // The first column of Line, of Len units, that holds no blank or tab; Len where none does.
 // Eight units a step while the line has them: indentation is most of what a line start reads.
 static int32_t BlanksEnd(const QChar* Line, int32_t Len) {
   int32_t i = 0;
 #if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi16(short(u' ')), tab = _mm_set1_epi16(short(u'\t'));
   for (; i + 8 <= Len; i += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + i));
-    const uint32_t blanks = uint32_t(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, blank), _mm_cmpeq_epi16(v, tab))));
+    const uint32_t blanks = uint32_t(_mm_movemask_epi8(BlankOrTab(v)));
     if (blanks != 0xFFFF) return i + int32_t(std::countr_one(blanks)) / 2;
   }
 #endif
@@ -62,16 +67,12 @@ static int32_t BlanksEnd(const QChar* Line, int32_t Len) {
     const auto upToBlank = [](__m128i v) {
       return _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(32)), _mm_setzero_si128());
     };
-    const auto blankOrTab = [](__m128i v) {
-      return _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u' '))),
-                          _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'\t'))));
-    };
     // One mask bit a unit.
     const uint32_t low = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(upToBlank(v0), upToBlank(v1))));
     const int32_t text = int32_t(std::countr_one(low));
     if (text < Len && text < 16) {
       First = int32_t(std::countr_one(
-          uint32_t(_mm_movemask_epi8(_mm_packs_epi16(blankOrTab(v0), blankOrTab(v1))))));
+          uint32_t(_mm_movemask_epi8(_mm_packs_epi16(BlankOrTab(v0), BlankOrTab(v1))))));
       return text;
     }
   }
@@ -94,16 +95,14 @@ void NextLine() {
       if (++ze >= step.Count) {
         S.CharPos.ze = step.Count;
         S.CurChar = EotMark;
-        S.LineData = nullptr;
-        S.LineLen = 0;
+        SetCurrentLine({});
         return;
       }
       line = step.Window.Line(ze);
     } while (TextStart(line.constData(), int32_t(line.size()), step.Window.HeldEnd(), first) ==
              line.size());
     S.CharPos.ze = ze;
-    S.LineData = line.constData();
-    S.LineLen = int32_t(line.size());
+    SetCurrentLine(line);
     if (step.BlankLinesBreak && ze > prev + 1 && Builder.CurBlock && Builder.CurBlock->Typ != btIf)
       S.StmPending = true;
     S.InIdent = false;
@@ -171,10 +170,7 @@ QChar CharAfter() {
   S.CharPos = savedPos;
   S.CurChar = savedChar;
   if (!lineLeft) return c;
-  if (S.CharPos.ze < LineCount())
-    EnterLine(S.CharPos.ze);
-  else
-    S.LineData = nullptr, S.LineLen = 0;
+  SetCurrentLine(S.CharPos.ze < LineCount() ? LineStep.Window.Line(S.CharPos.ze) : QStringView());
   return c;
 }
 
