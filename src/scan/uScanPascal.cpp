@@ -678,7 +678,9 @@ void Word(int32_t End) {
     PassWord();
 }
 
-void CharTail() {
+// The end of a token that is no word: a statement that waits starts at it, unless the token
+// lets one begin after it; ScanPos onto its last character.
+void TokenTail() {
   if (PascalState.StmFollows) {
     ScanState.StmPending = true;
   } else if (ScanState.StmPending) {
@@ -686,7 +688,22 @@ void CharTail() {
     FoundTyp(btDummy, PascalState.TokStart.ze, PascalState.TokStart.sp);
   }
   Builder.ScanPos = ScanPosition();
+}
+
+void CharTail() {
+  TokenTail();
   NextChar();
+}
+
+// NextChar from a character of the current line, with no step held and no identifier open.
+void StepInLine() {
+  tScanState& S = ScanState;
+  if (S.CharPos.sp + 1 == S.LineLen) {
+    NextLine();
+    return;
+  }
+  ++S.CharPos.sp;
+  S.CurChar = S.LineData[S.CharPos.sp];
 }
 
 void MarkCommentLines() {
@@ -773,15 +790,24 @@ void ParenStarComment() {
   ScanState.InComment = false;
 }
 
-// After a statement's ";" on line Line, the blanks and a comment that closes on that line, the
-// common end of a line of code (" { running sum }"), with the effects the loop has reading
-// them token by token, without its trips. Anything else is left to the loop.
-void CommentAfterSemicolon(int32_t Line) {
+// The rest of a line after a statement's ";": where blanks and a comment that closes on the
+// line follow, the common end of a line of code (" { running sum }"), they are read with the
+// effects the loop has reading them token by token, without its trips, and so is the line's
+// end right after the ";". Anything else is left to the loop.
+void LineAfterSemicolon() {
   tScanState& S = ScanState;
-  if (S.CharPos.ze != Line) return;
+  if (S.HoldNext) {
+    NextChar();  // stands still
+    return;
+  }
+  if (S.CharPos.sp + 1 == S.LineLen) {
+    NextLine();
+    return;
+  }
   const QChar* const line = S.LineData;
   const int32_t last = S.LineLen - 1;
-  int32_t at = S.CharPos.sp;
+  int32_t at = ++S.CharPos.sp;
+  S.CurChar = line[at];
   while (at < last && IsBlank(line[at])) ++at;
   int32_t close = -1;
   if (line[at] == u'{')
@@ -791,21 +817,11 @@ void CommentAfterSemicolon(int32_t Line) {
   if (close < 0) return;
   PascalState.StmFollows = false;
   Builder.StmFound = true;
-  PascalState.TokStart = {Line, at};
+  PascalState.TokStart = {S.CharPos.ze, at};
   SetArt(artComment, PascalState.TokStart);
   CommentClosesAt(close);
-  // the comment's tail: a statement that waits starts at it
-  if (S.StmPending) {
-    S.StmPending = false;
-    FoundTyp(btDummy, Line, at);
-  }
-  Builder.ScanPos = {Line, close};
-  if (close == last) {
-    NextLine();
-    return;
-  }
-  S.CharPos.sp = close + 1;
-  S.CurChar = line[close + 1];
+  TokenTail();
+  StepInLine();
 }
 
 bool IsOpenerForComment(pBlockInfo B) {
@@ -1047,8 +1063,8 @@ void CharToken() {
       break;
     case u';':
       Semicolon();
-      CharTail();
-      CommentAfterSemicolon(PascalState.TokStart.ze);
+      TokenTail();
+      LineAfterSemicolon();
       return;
     case u'@':
       if (AsmLabel()) return;
