@@ -16,6 +16,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -230,12 +231,48 @@ inline int32_t WordLength() {
 }
 
 namespace ScanDetail {
+// The N units at Word as one integer, and the N characters of Kw as the units they stand for.
+template <typename T, int N>
+inline T PackedUnits(const QChar* Word) {
+  T units;
+  std::memcpy(&units, Word, sizeof units);
+  return units;
+}
+template <typename T, int N>
+constexpr T PackedUnits(const char* Kw) {
+  T units = 0;
+  for (int i = 0; i < N; ++i) units |= T(uint8_t(Kw[i])) << 16 * i;
+  return units;
+}
+
+// The Len units at Word are the lower-case ASCII letters of Kw, each in either case: a unit
+// or-ed with 0x20 is such a letter only where it is the letter or its capital. Windows of
+// four units that overlap where Len is no multiple of four cover up to sixteen; a keyword's
+// length and text are constants where this is inlined. False for any other word, whose
+// characters beyond ASCII may still lower to the letters.
+inline bool SameAsciiLetters(const QChar* Word, const char* Kw, int32_t Len) {
+  constexpr uint32_t Lower2 = 0x00200020;
+  constexpr uint64_t Lower4 = 0x0020002000200020;
+  const auto two = [&](int32_t i) {
+    return (PackedUnits<uint32_t, 2>(Word + i) | Lower2) == PackedUnits<uint32_t, 2>(Kw + i);
+  };
+  const auto four = [&](int32_t i) {
+    return (PackedUnits<uint64_t, 4>(Word + i) | Lower4) == PackedUnits<uint64_t, 4>(Kw + i);
+  };
+  if (Len < 4) return two(0) & two(Len - 2);
+  bool same = four(0) & four(Len - 4);
+  if (Len > 8) same &= four(4);
+  if (Len > 12) same &= four(8);
+  return same;
+}
+
 // The word of WordLen characters at the current character, whose first letter the caller
 // has checked, is Kw of Len characters. One compare turns most words away: their length.
 template <bool AnyCase>
 inline bool WordIs(const char* Kw, int32_t Len, int32_t WordLen) {
   if (WordLen != Len) return false;
   const QChar* const word = ScanState.LineData + ScanState.CharPos.sp;
+  if (AnyCase && Len >= 2 && Len <= 16 && SameAsciiLetters(word, Kw, Len)) return true;
   for (int32_t i = 1; i < Len; ++i) {
     const QChar c = word[i];
     if ((AnyCase ? LowerChar(c) : c.unicode()) != char16_t(Kw[i])) return false;

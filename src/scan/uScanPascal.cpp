@@ -678,7 +678,9 @@ void Word(int32_t End) {
     PassWord();
 }
 
-void CharTail() {
+// The end of a token that is no word: a statement that waits starts at it, unless the token
+// lets one begin after it; ScanPos onto its last character.
+void TokenTail() {
   if (PascalState.StmFollows) {
     ScanState.StmPending = true;
   } else if (ScanState.StmPending) {
@@ -686,7 +688,22 @@ void CharTail() {
     FoundTyp(btDummy, PascalState.TokStart.ze, PascalState.TokStart.sp);
   }
   Builder.ScanPos = ScanPosition();
+}
+
+void CharTail() {
+  TokenTail();
   NextChar();
+}
+
+// NextChar from a character of the current line, with no step held and no identifier open.
+void StepInLine() {
+  tScanState& S = ScanState;
+  if (S.CharPos.sp + 1 == S.LineLen) {
+    NextLine();
+    return;
+  }
+  ++S.CharPos.sp;
+  S.CurChar = S.LineData[S.CharPos.sp];
 }
 
 void MarkCommentLines() {
@@ -706,9 +723,46 @@ void NoteModeDirective() {
       word.Word(QLatin1StringView("objfpc")) || word.Word(QLatin1StringView("fpc"));
 }
 
+// The column of the "}" that closes the brace comment opening at column At of the current
+// line; -1 where the walk over it would go on beyond that line or need a closer look: a mode
+// directive, a nested opening brace or a form feed before the close.
+[[gnu::always_inline]] inline int32_t BraceCloseInLine(int32_t At) {
+  const QChar* const line = ScanState.LineData;
+  const int32_t len = ScanState.LineLen;
+  if (At + 1 < len && line[At + 1] == u'$') return -1;
+  const int32_t close =
+      FindStop(tStopChars{u'}', PascalState.NestedComments ? u'{' : u'}'}, line, At + 1, len);
+  return close < len && line[close] == u'}' ? close : -1;
+}
+
+// The same for the ")" of a "(*" comment: the first "*)" after its "(*"; -1 where a form
+// feed comes first or the line ends.
+int32_t ParenStarCloseInLine(int32_t At) {
+  const QChar* const line = ScanState.LineData;
+  const int32_t last = ScanState.LineLen - 1;
+  for (int32_t star = At + 1;;) {
+    star = FindStop(tStopChars{u'*', u'*'}, line, star + 1, last);
+    if (star >= last || line[star] != u'*') return -1;
+    if (line[star + 1] == u')') return star + 1;
+  }
+}
+
+// A comment that closed at column Close of the line it opened on: the line's mark, the scan
+// onto its last character.
+void CommentClosesAt(int32_t Close) {
+  SetContent(ScanState.CharPos.ze, ContentComment);
+  ScanState.CharPos.sp = Close;
+  ScanState.CurChar = ScanState.LineData[Close];
+}
+
 void BraceComment() {
-  ScanState.InComment = true;
   SetArt(artComment, ScanState.CharPos);
+  if (const int32_t close = ScanState.HoldNext ? -1 : BraceCloseInLine(ScanState.CharPos.sp);
+      close >= 0) {
+    CommentClosesAt(close);
+    return;
+  }
+  ScanState.InComment = true;
   NoteModeDirective();
   const bool nested = PascalState.NestedComments;
   int32_t depth = 1;
@@ -721,14 +775,53 @@ void BraceComment() {
 }
 
 void ParenStarComment() {
-  ScanState.InComment = true;
   SetArt(artComment, ScanState.CharPos);
+  if (const int32_t close = ScanState.HoldNext ? -1 : ParenStarCloseInLine(ScanState.CharPos.sp);
+      close >= 0) {
+    CommentClosesAt(close);
+    return;
+  }
+  ScanState.InComment = true;
   NextChar();
   do NextCharUntil(tStopChars{u'*', u'*'}, "(* comment", PascalState.TokStart);
   while (!NextIs(u')'));
   MarkCommentLines();
   NextChar();
   ScanState.InComment = false;
+}
+
+// The rest of a line after a statement's ";": where blanks and a comment that closes on the
+// line follow, the common end of a line of code (" { running sum }"), they are read with the
+// effects the loop has reading them token by token, without its trips, and so is the line's
+// end right after the ";". Anything else is left to the loop.
+void LineAfterSemicolon() {
+  tScanState& S = ScanState;
+  if (S.HoldNext) {
+    NextChar();  // stands still
+    return;
+  }
+  if (S.CharPos.sp + 1 == S.LineLen) {
+    NextLine();
+    return;
+  }
+  const QChar* const line = S.LineData;
+  const int32_t last = S.LineLen - 1;
+  int32_t at = ++S.CharPos.sp;
+  S.CurChar = line[at];
+  while (at < last && IsBlank(line[at])) ++at;
+  int32_t close = -1;
+  if (line[at] == u'{')
+    close = BraceCloseInLine(at);
+  else if (line[at] == u'(' && at < last && line[at + 1] == u'*')
+    close = ParenStarCloseInLine(at);
+  if (close < 0) return;
+  PascalState.StmFollows = false;
+  Builder.StmFound = true;
+  PascalState.TokStart = {S.CharPos.ze, at};
+  SetArt(artComment, PascalState.TokStart);
+  CommentClosesAt(close);
+  TokenTail();
+  StepInLine();
 }
 
 bool IsOpenerForComment(pBlockInfo B) {
@@ -970,7 +1063,9 @@ void CharToken() {
       break;
     case u';':
       Semicolon();
-      break;
+      TokenTail();
+      LineAfterSemicolon();
+      return;
     case u'@':
       if (AsmLabel()) return;
       break;
