@@ -603,10 +603,9 @@ void ReadPlainTokens(const QChar* Line, int32_t Last, tPlainRead& R) {
 // above 128, and the others hold only then.
 struct tPlainMasks {
   bool Beyond;
-  uint32_t NonBlank;  // no blank or tab
-  uint32_t Ident;     // an ASCII letter, digit or '_'
-  uint32_t Alpha;     // an ASCII letter or '_'
-  uint32_t Special;   // one that PlainTokenEnd looks at by itself or that starts no plain token
+  uint32_t Ident;    // an ASCII letter, digit or '_'
+  uint32_t Alpha;    // an ASCII letter or '_'
+  uint32_t Special;  // one that PlainTokenEnd looks at by itself or that starts no plain token
 };
 
 inline tPlainMasks ClassifyPlain(const QChar* Line) {
@@ -619,16 +618,16 @@ inline tPlainMasks ClassifyPlain(const QChar* Line) {
   // All below 128: one byte a character, compared as signed bytes.
   const __m128i v = _mm_packus_epi16(lo, hi);
   const auto eq = [&](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+  // x + 128 - Low wraps the range onto the lowest signed bytes, all below it onto the highest.
   const auto in = [](__m128i x, char Low, char High) {
-    return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(char(Low - 1))),
-                         _mm_cmpgt_epi8(_mm_set1_epi8(char(High + 1)), x));
+    return _mm_cmpgt_epi8(_mm_set1_epi8(char(-128 + High - Low + 1)),
+                          _mm_add_epi8(x, _mm_set1_epi8(char(128 - Low))));
   };
   const auto mask = [](__m128i x) { return uint32_t(_mm_movemask_epi8(x)); };
   const __m128i alpha =
       _mm_or_si128(in(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'), eq(v, '_'));
   m.Alpha = mask(alpha);
   m.Ident = mask(_mm_or_si128(alpha, in(v, '0', '9')));
-  m.NonBlank = ~mask(_mm_or_si128(eq(v, ' '), eq(v, '\t'))) & 0xFFFF;
   // Pairs that differ in the lowest bit: "#, ( ), : ;.
   const __m128i v1 = _mm_or_si128(v, _mm_set1_epi8(1));
   const __m128i pairs = _mm_or_si128(_mm_or_si128(eq(v1, '#'), eq(v1, ')')), eq(v1, ';'));
@@ -650,21 +649,27 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
   const int32_t size = Last + 1;
   // In parentheses, any token closes those that are open at none.
   if (size < 16 || (Walk == tPlainWalk::Parens && R.Depth == 0)) return false;
+  // Every character after the start that is no blank belongs to a token read, so the last
+  // token before column At ends at the last of them before it, found where the walk stops:
+  // few blanks stand before a stop.
+  const int32_t from = R.Sp;
+  const auto lastBefore = [Line, from](int32_t At) {
+    while (--At > from && IsBlank(Line[At])) {
+    }
+    return At;
+  };
   // From pos, the first character not read yet, where a token starts: each step classifies
   // the 16 characters from there, or the line's last 16 with those before pos left out.
-  for (int32_t pos = R.Sp + 1; pos < size;) {
+  for (int32_t pos = from + 1; pos < size;) {
     const int32_t base = std::min(pos, size - 16), stepEnd = base + 16;
     tPlainMasks m = ClassifyPlain(Line + base);
-    if (m.Beyond) return false;
+    if (m.Beyond) {
+      R.Sp = lastBefore(pos);
+      return false;
+    }
     const uint32_t ahead = (0xFFFFu << (pos - base)) & 0xFFFF;
-    m.NonBlank &= ahead;
     m.Ident &= ahead;
     m.Special &= ahead;
-    // The last token before lane k ends at the last character that is no blank before it.
-    const auto lastBefore = [&](int32_t k) {
-      const uint32_t nb = m.NonBlank & ((1u << k) - 1);
-      return nb ? base + 31 - std::countl_zero(nb) : R.Sp;
-    };
     // The special characters and where words start: a letter or '_' after no identifier
     // character, or right after a digit (digits before a word are tokens of one character;
     // a word's own letters after its digits are passed over with the word).
@@ -682,7 +687,7 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
             if (Walk == tPlainWalk::File && Line[at] == u'(') break;
             R.Depth += Line[at] == u'(' ? 1 : -1;
             if (Walk == tPlainWalk::Parens && R.Depth == 0) {
-              R.Before = lastBefore(k);
+              R.Before = lastBefore(at);
               R.Sp = at;
               R.Closed = true;
               return true;
@@ -694,7 +699,6 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
           case u'\'':
           case u'"':
             if (const int32_t end = LiteralEndInLine(Line, at, Last); end >= 0) {
-              R.Sp = end;
               next = end + 1;
               events = 0;
               continue;
@@ -703,7 +707,7 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
           default:
             break;
         }
-        R.Sp = lastBefore(k);
+        R.Sp = lastBefore(at);
         return true;
       }
       // A word: the identifier characters from here.
@@ -713,17 +717,14 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
       int32_t end = start + run;
       if (end == stepEnd) end = IdentifierEnd(Line, end, size);
       if (FindKeyword(Line + start, end - start)) {
-        R.Sp = lastBefore(k);
+        R.Sp = lastBefore(start);
         return true;
       }
-      if (end > stepEnd) {  // the word runs on past this step
-        R.Sp = end - 1;
-        next = end;
-      }
+      if (end > stepEnd) next = end;  // the word runs on past this step
     }
-    if (next == stepEnd) R.Sp = lastBefore(16);
     pos = next;
   }
+  R.Sp = lastBefore(size);
   return true;  // at the line's end
 }
 #endif
