@@ -729,60 +729,78 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
 }
 #endif
 
-// Reads the plain tokens ahead on the current line as GetToken reads them one by one (their
-// run, their line's mark, the parentheses), walked on local pointers. Returns whether it
-// stopped after the token that closes the parentheses, which is then the current token.
+// Reads the plain tokens ahead on line Ze (Line, whose last column is Last) from after column
+// From, the current character, as GetToken reads them one by one (their run, their line's
+// mark, the parentheses), walked on local pointers. Returns the last column read, From where
+// none is; Closed tells whether it stopped after the token that closes the parentheses, which
+// is then the current token.
 template <tPlainWalk Walk>
-bool SkipPlainText() {
+[[gnu::always_inline]] inline int32_t TakePlainText(const QChar* Line, int32_t Last, int32_t Ze,
+                                                    int32_t From, bool& Closed) {
   tScanState& S = ScanState;
-  if (S.HoldNext || AtEot()) return false;
-  const QChar* const line = S.LineData;
-  const int32_t last = S.LineLen - 1, ze = S.CharPos.ze;
-  const int32_t from = S.CharPos.sp;
-  tPlainRead r{from, from, CState.ParenDepth};
+  tPlainRead r{From, From, CState.ParenDepth};
 #if defined(__SSE2__)
-  if (!ReadPlainTokensWide<Walk>(line, last, r))
+  if (!ReadPlainTokensWide<Walk>(Line, Last, r))
 #endif
-    ReadPlainTokens<Walk>(line, last, r);
+    ReadPlainTokens<Walk>(Line, Last, r);
   const int32_t sp = r.Sp;
-  if (sp == from) return false;
+  Closed = r.Closed;
+  if (sp == From) return sp;
   if (S.CurArt != artStatement) {  // the run starts with the first token read
-    int32_t first = from + 1;
-    while (IsBlank(line[first])) ++first;
-    SetArt(artStatement, {ze, first});
+    int32_t first = From + 1;
+    while (IsBlank(Line[first])) ++first;
+    SetArt(artStatement, {Ze, first});
   }
-  SetContent(ze, ContentStatement);
+  SetContent(Ze, ContentStatement);
   CState.ParenDepth = r.Depth;
-  StorePosition({ze, sp});
-  S.CurChar = line[sp];
+  StorePosition({Ze, sp});
+  S.CurChar = Line[sp];
   if (r.Closed) {  // the closing token is the current one, as GetToken leaves it
-    Builder.ScanPos = {ze, r.Before};
+    Builder.ScanPos = {Ze, r.Before};
     Builder.StmFound = true;
-    CState.TokPos = {ze, sp};
+    CState.TokPos = {Ze, sp};
     CState.TokKind = btDummy;
-    CState.TokChar = line[sp].unicode();
+    CState.TokChar = Line[sp].unicode();
     CState.CodeToken = true;
   }
-  return r.Closed;
+  return sp;
+}
+
+// TakePlainText at the current character, where no held step or text end stands in the way.
+// Returns Closed.
+template <tPlainWalk Walk>
+bool SkipPlainText() {
+  const tScanState& S = ScanState;
+  if (S.HoldNext || AtEot()) return false;
+  bool closed;
+  TakePlainText<Walk>(S.LineData, S.LineLen - 1, S.CharPos.ze, S.CharPos.sp, closed);
+  return closed;
 }
 
 // GetToken after the plain tokens ahead, which a statement reads on past without a look. A
 // ';' right after them, the common end of a statement, is taken here as GetToken takes it.
 tBlockTyp GetTokenPastPlainText() {
-  SkipPlainText<tPlainWalk::Statement>();
   tScanState& S = ScanState;
-  const int32_t sp = S.CharPos.sp + 1;
-  if (S.HoldNext || AtEot() || sp >= S.LineLen || S.LineData[sp] != u';') return GetToken();
-  const tSourcePos at{S.CharPos.ze, sp};
-  Builder.ScanPos = ScanPosition();
+  if (S.HoldNext || AtEot()) return GetToken();
+  const QChar* const line = S.LineData;
+  const int32_t last = S.LineLen - 1, ze = S.CharPos.ze, from = S.CharPos.sp;
+  bool closed;
+  const int32_t sp = TakePlainText<tPlainWalk::Statement>(line, last, ze, from, closed);
+  const int32_t semi = sp + 1;
+  if (semi > last || line[semi] != u';') return GetToken();
+  const tSourcePos at{ze, semi};
+  Builder.ScanPos = {ze, sp};
+  Builder.StmFound = true;
   StorePosition(at);
-  S.CurChar = S.LineData[sp];
+  S.CurChar = line[semi];
   CState.TokPos = at;
   CState.TokChar = u';';
   CState.CodeToken = true;
-  CState.TokKind = CState.InFunc ? btSemi : btDummy;
-  MarkCodeC();
-  return CState.TokKind;
+  const tBlockTyp kind = CState.InFunc ? btSemi : btDummy;
+  CState.TokKind = kind;
+  if (sp == from) SetContent(ze, ContentStatement);  // else the walk has marked the line
+  if (S.CurArt != artStatement) SetArt(artStatement, at);
+  return kind;
 }
 
 // GetToken until the kind is K ("{" or a label's ":") of the construct What that begins at
