@@ -948,12 +948,20 @@ inline void ReadStatementText(bool& First) {
   First = false;
 }
 
-// stmt -> ";" | compound | if-stmt | switch-stmt | ("case" expr | "default") ":" stmt
-//       | for-stmt | while-stmt | do-stmt | try-block stmt | catch-clause | tokens ";"
-// Returns whether the statement list around goes on.
-bool ParseStatement() {
+bool AtStatementEnd() { return CState.TokKind == btSemi && CState.ParenDepth == 0; }
+
+// The ';' at a statement's end: the statement's end, then the next token. Returns whether the
+// statement list around goes on.
+bool EndStatement() {
+  FoundTyp(btSemi, ScanState.CharPos.ze, ScanState.CharPos.sp);
+  GetToken();
+  return ListGoesOn();
+}
+
+// ParseStatement from its current token, past its first where First is not set.
+bool ParseStatementFrom(bool First) {
   const tNestingGuard guard;
-  bool first = true;
+  bool first = First;
   for (;;) {
     // Statement text and the ';' that ends it, most of what a statement reads, are told
     // from the other kinds by two tests before the dispatch on those.
@@ -961,11 +969,7 @@ bool ParseStatement() {
       ReadStatementText(first);
       continue;
     }
-    if (CState.TokKind == btSemi && CState.ParenDepth == 0) {
-      FoundTyp(btSemi, ScanState.CharPos.ze, ScanState.CharPos.sp);
-      GetToken();
-      return ListGoesOn();
-    }
+    if (AtStatementEnd()) return EndStatement();
     switch (CState.TokKind) {
       case btSemi:  // inside parentheses, as in a for header
         GetTokenPastPlainText();
@@ -1018,6 +1022,22 @@ bool ParseStatement() {
         continue;
     }
   }
+}
+
+// stmt -> ";" | compound | if-stmt | switch-stmt | ("case" expr | "default") ":" stmt
+//       | for-stmt | while-stmt | do-stmt | try-block stmt | catch-clause | tokens ";"
+// Returns whether the statement list around goes on. Text up to the ';' that ends it, most
+// statements, nests nothing, so it is read without the frame of the other forms (a statement
+// already too deep goes there at once and fails); their reader takes over from the first
+// token that is no text.
+bool ParseStatement() {
+  if (CState.TokKind != btDummy || CState.StatementNesting >= MaxStatementNesting)
+    return ParseStatementFrom(true);
+  bool first = true;
+  do ReadStatementText(first);
+  while (CState.TokKind == btDummy);
+  if (AtStatementEnd()) return EndStatement();
+  return ParseStatementFrom(false);
 }
 
 bool BlankLineBefore() { return Builder.ScanPos.ze + 1 < CState.TokPos.ze; }
