@@ -603,10 +603,9 @@ void ReadPlainTokens(const QChar* Line, int32_t Last, tPlainRead& R) {
 // above 128, and the others hold only then.
 struct tPlainMasks {
   bool Beyond;
-  uint32_t NonBlank;  // no blank or tab
-  uint32_t Ident;     // an ASCII letter, digit or '_'
-  uint32_t Alpha;     // an ASCII letter or '_'
-  uint32_t Special;   // one that PlainTokenEnd looks at by itself or that starts no plain token
+  uint32_t Ident;    // an ASCII letter, digit or '_'
+  uint32_t Alpha;    // an ASCII letter or '_'
+  uint32_t Special;  // one that PlainTokenEnd looks at by itself or that starts no plain token
 };
 
 inline tPlainMasks ClassifyPlain(const QChar* Line) {
@@ -619,16 +618,16 @@ inline tPlainMasks ClassifyPlain(const QChar* Line) {
   // All below 128: one byte a character, compared as signed bytes.
   const __m128i v = _mm_packus_epi16(lo, hi);
   const auto eq = [&](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+  // x + 128 - Low wraps the range onto the lowest signed bytes, all below it onto the highest.
   const auto in = [](__m128i x, char Low, char High) {
-    return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(char(Low - 1))),
-                         _mm_cmpgt_epi8(_mm_set1_epi8(char(High + 1)), x));
+    return _mm_cmpgt_epi8(_mm_set1_epi8(char(-128 + High - Low + 1)),
+                          _mm_add_epi8(x, _mm_set1_epi8(char(128 - Low))));
   };
   const auto mask = [](__m128i x) { return uint32_t(_mm_movemask_epi8(x)); };
   const __m128i alpha =
       _mm_or_si128(in(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'), eq(v, '_'));
   m.Alpha = mask(alpha);
   m.Ident = mask(_mm_or_si128(alpha, in(v, '0', '9')));
-  m.NonBlank = ~mask(_mm_or_si128(eq(v, ' '), eq(v, '\t'))) & 0xFFFF;
   // Pairs that differ in the lowest bit: "#, ( ), : ;.
   const __m128i v1 = _mm_or_si128(v, _mm_set1_epi8(1));
   const __m128i pairs = _mm_or_si128(_mm_or_si128(eq(v1, '#'), eq(v1, ')')), eq(v1, ';'));
@@ -650,21 +649,27 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
   const int32_t size = Last + 1;
   // In parentheses, any token closes those that are open at none.
   if (size < 16 || (Walk == tPlainWalk::Parens && R.Depth == 0)) return false;
+  // Every character after the start that is no blank belongs to a token read, so the last
+  // token before column At ends at the last of them before it, found where the walk stops:
+  // few blanks stand before a stop.
+  const int32_t from = R.Sp;
+  const auto lastBefore = [Line, from](int32_t At) {
+    while (--At > from && IsBlank(Line[At])) {
+    }
+    return At;
+  };
   // From pos, the first character not read yet, where a token starts: each step classifies
   // the 16 characters from there, or the line's last 16 with those before pos left out.
-  for (int32_t pos = R.Sp + 1; pos < size;) {
+  for (int32_t pos = from + 1; pos < size;) {
     const int32_t base = std::min(pos, size - 16), stepEnd = base + 16;
     tPlainMasks m = ClassifyPlain(Line + base);
-    if (m.Beyond) return false;
+    if (m.Beyond) {
+      R.Sp = lastBefore(pos);
+      return false;
+    }
     const uint32_t ahead = (0xFFFFu << (pos - base)) & 0xFFFF;
-    m.NonBlank &= ahead;
     m.Ident &= ahead;
     m.Special &= ahead;
-    // The last token before lane k ends at the last character that is no blank before it.
-    const auto lastBefore = [&](int32_t k) {
-      const uint32_t nb = m.NonBlank & ((1u << k) - 1);
-      return nb ? base + 31 - std::countl_zero(nb) : R.Sp;
-    };
     // The special characters and where words start: a letter or '_' after no identifier
     // character, or right after a digit (digits before a word are tokens of one character;
     // a word's own letters after its digits are passed over with the word).
@@ -682,7 +687,7 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
             if (Walk == tPlainWalk::File && Line[at] == u'(') break;
             R.Depth += Line[at] == u'(' ? 1 : -1;
             if (Walk == tPlainWalk::Parens && R.Depth == 0) {
-              R.Before = lastBefore(k);
+              R.Before = lastBefore(at);
               R.Sp = at;
               R.Closed = true;
               return true;
@@ -694,7 +699,6 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
           case u'\'':
           case u'"':
             if (const int32_t end = LiteralEndInLine(Line, at, Last); end >= 0) {
-              R.Sp = end;
               next = end + 1;
               events = 0;
               continue;
@@ -703,7 +707,7 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
           default:
             break;
         }
-        R.Sp = lastBefore(k);
+        R.Sp = lastBefore(at);
         return true;
       }
       // A word: the identifier characters from here.
@@ -713,75 +717,90 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
       int32_t end = start + run;
       if (end == stepEnd) end = IdentifierEnd(Line, end, size);
       if (FindKeyword(Line + start, end - start)) {
-        R.Sp = lastBefore(k);
+        R.Sp = lastBefore(start);
         return true;
       }
-      if (end > stepEnd) {  // the word runs on past this step
-        R.Sp = end - 1;
-        next = end;
-      }
+      if (end > stepEnd) next = end;  // the word runs on past this step
     }
-    if (next == stepEnd) R.Sp = lastBefore(16);
     pos = next;
   }
+  R.Sp = lastBefore(size);
   return true;  // at the line's end
 }
 #endif
 
-// Reads the plain tokens ahead on the current line as GetToken reads them one by one (their
-// run, their line's mark, the parentheses), walked on local pointers. Returns whether it
-// stopped after the token that closes the parentheses, which is then the current token.
+// Reads the plain tokens ahead on line Ze (Line, whose last column is Last) from after column
+// From, the current character, as GetToken reads them one by one (their run, their line's
+// mark, the parentheses), walked on local pointers. Returns the last column read, From where
+// none is; Closed tells whether it stopped after the token that closes the parentheses, which
+// is then the current token.
 template <tPlainWalk Walk>
-bool SkipPlainText() {
+[[gnu::always_inline]] inline int32_t TakePlainText(const QChar* Line, int32_t Last, int32_t Ze,
+                                                    int32_t From, bool& Closed) {
   tScanState& S = ScanState;
-  if (S.HoldNext || AtEot()) return false;
-  const QChar* const line = S.LineData;
-  const int32_t last = S.LineLen - 1, ze = S.CharPos.ze;
-  const int32_t from = S.CharPos.sp;
-  tPlainRead r{from, from, CState.ParenDepth};
+  tPlainRead r{From, From, CState.ParenDepth};
 #if defined(__SSE2__)
-  if (!ReadPlainTokensWide<Walk>(line, last, r))
+  if (!ReadPlainTokensWide<Walk>(Line, Last, r))
 #endif
-    ReadPlainTokens<Walk>(line, last, r);
+    ReadPlainTokens<Walk>(Line, Last, r);
   const int32_t sp = r.Sp;
-  if (sp == from) return false;
+  Closed = r.Closed;
+  if (sp == From) return sp;
   if (S.CurArt != artStatement) {  // the run starts with the first token read
-    int32_t first = from + 1;
-    while (IsBlank(line[first])) ++first;
-    SetArt(artStatement, {ze, first});
+    int32_t first = From + 1;
+    while (IsBlank(Line[first])) ++first;
+    SetArt(artStatement, {Ze, first});
   }
-  SetContent(ze, ContentStatement);
+  SetContent(Ze, ContentStatement);
   CState.ParenDepth = r.Depth;
-  StorePosition({ze, sp});
-  S.CurChar = line[sp];
+  StorePosition({Ze, sp});
+  S.CurChar = Line[sp];
   if (r.Closed) {  // the closing token is the current one, as GetToken leaves it
-    Builder.ScanPos = {ze, r.Before};
+    Builder.ScanPos = {Ze, r.Before};
     Builder.StmFound = true;
-    CState.TokPos = {ze, sp};
+    CState.TokPos = {Ze, sp};
     CState.TokKind = btDummy;
-    CState.TokChar = line[sp].unicode();
+    CState.TokChar = Line[sp].unicode();
     CState.CodeToken = true;
   }
-  return r.Closed;
+  return sp;
+}
+
+// TakePlainText at the current character, where no held step or text end stands in the way.
+// Returns Closed.
+template <tPlainWalk Walk>
+bool SkipPlainText() {
+  const tScanState& S = ScanState;
+  if (S.HoldNext || AtEot()) return false;
+  bool closed;
+  TakePlainText<Walk>(S.LineData, S.LineLen - 1, S.CharPos.ze, S.CharPos.sp, closed);
+  return closed;
 }
 
 // GetToken after the plain tokens ahead, which a statement reads on past without a look. A
 // ';' right after them, the common end of a statement, is taken here as GetToken takes it.
 tBlockTyp GetTokenPastPlainText() {
-  SkipPlainText<tPlainWalk::Statement>();
   tScanState& S = ScanState;
-  const int32_t sp = S.CharPos.sp + 1;
-  if (S.HoldNext || AtEot() || sp >= S.LineLen || S.LineData[sp] != u';') return GetToken();
-  const tSourcePos at{S.CharPos.ze, sp};
-  Builder.ScanPos = ScanPosition();
+  if (S.HoldNext || AtEot()) return GetToken();
+  const QChar* const line = S.LineData;
+  const int32_t last = S.LineLen - 1, ze = S.CharPos.ze, from = S.CharPos.sp;
+  bool closed;
+  const int32_t sp = TakePlainText<tPlainWalk::Statement>(line, last, ze, from, closed);
+  const int32_t semi = sp + 1;
+  if (semi > last || line[semi] != u';') return GetToken();
+  const tSourcePos at{ze, semi};
+  Builder.ScanPos = {ze, sp};
+  Builder.StmFound = true;
   StorePosition(at);
-  S.CurChar = S.LineData[sp];
+  S.CurChar = line[semi];
   CState.TokPos = at;
   CState.TokChar = u';';
   CState.CodeToken = true;
-  CState.TokKind = CState.InFunc ? btSemi : btDummy;
-  MarkCodeC();
-  return CState.TokKind;
+  const tBlockTyp kind = CState.InFunc ? btSemi : btDummy;
+  CState.TokKind = kind;
+  if (sp == from) SetContent(ze, ContentStatement);  // else the walk has marked the line
+  if (S.CurArt != artStatement) SetArt(artStatement, at);
+  return kind;
 }
 
 // GetToken until the kind is K ("{" or a label's ":") of the construct What that begins at
@@ -929,12 +948,20 @@ inline void ReadStatementText(bool& First) {
   First = false;
 }
 
-// stmt -> ";" | compound | if-stmt | switch-stmt | ("case" expr | "default") ":" stmt
-//       | for-stmt | while-stmt | do-stmt | try-block stmt | catch-clause | tokens ";"
-// Returns whether the statement list around goes on.
-bool ParseStatement() {
+bool AtStatementEnd() { return CState.TokKind == btSemi && CState.ParenDepth == 0; }
+
+// The ';' at a statement's end: the statement's end, then the next token. Returns whether the
+// statement list around goes on.
+bool EndStatement() {
+  FoundTyp(btSemi, ScanState.CharPos.ze, ScanState.CharPos.sp);
+  GetToken();
+  return ListGoesOn();
+}
+
+// ParseStatement from its current token, past its first where First is not set.
+bool ParseStatementFrom(bool First) {
   const tNestingGuard guard;
-  bool first = true;
+  bool first = First;
   for (;;) {
     // Statement text and the ';' that ends it, most of what a statement reads, are told
     // from the other kinds by two tests before the dispatch on those.
@@ -942,11 +969,7 @@ bool ParseStatement() {
       ReadStatementText(first);
       continue;
     }
-    if (CState.TokKind == btSemi && CState.ParenDepth == 0) {
-      FoundTyp(btSemi, ScanState.CharPos.ze, ScanState.CharPos.sp);
-      GetToken();
-      return ListGoesOn();
-    }
+    if (AtStatementEnd()) return EndStatement();
     switch (CState.TokKind) {
       case btSemi:  // inside parentheses, as in a for header
         GetTokenPastPlainText();
@@ -999,6 +1022,22 @@ bool ParseStatement() {
         continue;
     }
   }
+}
+
+// stmt -> ";" | compound | if-stmt | switch-stmt | ("case" expr | "default") ":" stmt
+//       | for-stmt | while-stmt | do-stmt | try-block stmt | catch-clause | tokens ";"
+// Returns whether the statement list around goes on. Text up to the ';' that ends it, most
+// statements, nests nothing, so it is read without the frame of the other forms (a statement
+// already too deep goes there at once and fails); their reader takes over from the first
+// token that is no text.
+bool ParseStatement() {
+  if (CState.TokKind != btDummy || CState.StatementNesting >= MaxStatementNesting)
+    return ParseStatementFrom(true);
+  bool first = true;
+  do ReadStatementText(first);
+  while (CState.TokKind == btDummy);
+  if (AtStatementEnd()) return EndStatement();
+  return ParseStatementFrom(false);
 }
 
 bool BlankLineBefore() { return Builder.ScanPos.ze + 1 < CState.TokPos.ze; }
