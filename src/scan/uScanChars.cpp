@@ -2,6 +2,8 @@
 #include "scan/uScan.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 tScanState ScanState;
@@ -54,28 +56,37 @@ static int32_t BlanksEnd(const QChar* Line, int32_t Len) {
   return i;
 }
 
-// The first column of Line, of Len units, that holds more than characters up to the blank
-// (blanks, tabs, control characters), Len where none does; First is set to the first that
-// holds no blank or tab. Where the window holds sixteen units from the line's start, one step
-// settles indentations of up to fifteen, the common case, without a branch on their length.
+#if defined(__SSE2__)
+// A line start settled in one step: where the window holds sixteen units from the line's
+// start and the line has more than characters up to the blank (blanks, tabs, control
+// characters) within them, Text is set to the first column that does and First to the first
+// that holds no blank or tab. Indentations of up to fifteen, the common case, take no branch
+// on their length.
+[[gnu::always_inline]] static inline bool ShortTextStart(const QChar* Line, int32_t Len,
+                                                         const QChar* HeldEnd, int32_t& First,
+                                                         int32_t& Text) {
+  if (HeldEnd - Line < 16) return false;
+  const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line));
+  const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + 8));
+  const auto upToBlank = [](__m128i v) {
+    return _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(32)), _mm_setzero_si128());
+  };
+  // One mask bit a unit.
+  const uint32_t low = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(upToBlank(v0), upToBlank(v1))));
+  Text = int32_t(std::countr_one(low));
+  if (Text >= Len || Text >= 16) return false;
+  First = int32_t(std::countr_one(
+      uint32_t(_mm_movemask_epi8(_mm_packs_epi16(BlankOrTab(v0), BlankOrTab(v1))))));
+  return true;
+}
+#endif
+
+// The first column of Line, of Len units, that holds more than characters up to the blank,
+// Len where none does; First is set to the first that holds no blank or tab.
 [[gnu::always_inline]] static inline int32_t TextStart(const QChar* Line, int32_t Len,
                                                        const QChar* HeldEnd, int32_t& First) {
 #if defined(__SSE2__)
-  if (HeldEnd - Line >= 16) {
-    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line));
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + 8));
-    const auto upToBlank = [](__m128i v) {
-      return _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(32)), _mm_setzero_si128());
-    };
-    // One mask bit a unit.
-    const uint32_t low = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(upToBlank(v0), upToBlank(v1))));
-    const int32_t text = int32_t(std::countr_one(low));
-    if (text < Len && text < 16) {
-      First = int32_t(std::countr_one(
-          uint32_t(_mm_movemask_epi8(_mm_packs_epi16(BlankOrTab(v0), BlankOrTab(v1))))));
-      return text;
-    }
-  }
+  if (int32_t text; ShortTextStart(Line, Len, HeldEnd, First, text)) return text;
 #endif
   First = BlanksEnd(Line, Len);
   int32_t text = First;
@@ -83,7 +94,9 @@ static int32_t BlanksEnd(const QChar* Line, int32_t Len) {
   return text;
 }
 
-void NextLine() {
+// NextLine for any line: blank lines passed over, directive lines read whole, the window
+// refilled.
+[[gnu::noinline]] static void NextLineFromAnyLine() {
   tScanState& S = ScanState;
   tLineStep& step = LineStep;
   int32_t prev = S.CharPos.ze, ze = prev;
@@ -123,6 +136,35 @@ void NextLine() {
     SourceDoc.LineInfo[size_t(ze)].NonBlank1 = first;
     return;
   }
+}
+
+void NextLine() {
+#if defined(__SSE2__)
+  // The common line comes first, with nothing it does not need in its way: the next line, no
+  // directive, its text within sixteen units of its start. Its position is stored whole, as the
+  // scanners load it next.
+  tScanState& S = ScanState;
+  tLineStep& step = LineStep;
+  const int32_t ze = S.CharPos.ze + 1;
+  if (ze < step.Count) {
+    const QStringView line = step.Window.Line(ze);
+    const QChar* const data = line.constData();
+    int32_t first, text;
+    if (ShortTextStart(data, int32_t(line.size()), step.Window.HeldEnd(), first, text) &&
+        !(data[0] == u'$' && step.Directives)) {
+      const uint64_t at = uint32_t(ze) | uint64_t(uint32_t(first)) << 32;
+      static_assert(std::endian::native == std::endian::little && sizeof at == sizeof S.CharPos &&
+                    offsetof(tSourcePos, sp) == 4);
+      std::memcpy(static_cast<void*>(&S.CharPos), &at, sizeof at);
+      S.CurChar = data[first];
+      SetCurrentLine(line);
+      S.InIdent = false;
+      SourceDoc.LineInfo[size_t(ze)].NonBlank1 = first;
+      return;
+    }
+  }
+#endif
+  NextLineFromAnyLine();
 }
 
 void ScanDetail::NextCharSlow() {
