@@ -66,17 +66,20 @@ static int32_t BlanksEnd(const QChar* Line, int32_t Len) {
                                                          const QChar* HeldEnd, int32_t& First,
                                                          int32_t& Text) {
   if (HeldEnd - Line < 16) return false;
-  const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line));
-  const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + 8));
-  const auto upToBlank = [](__m128i v) {
-    return _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(32)), _mm_setzero_si128());
-  };
-  // One mask bit a unit.
-  const uint32_t low = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(upToBlank(v0), upToBlank(v1))));
-  Text = int32_t(std::countr_one(low));
+  // The sixteen units as bytes, one a lane: signed saturation keeps a unit below 0x80 as it is
+  // and makes any other a byte of 0x7F or above, beyond the blank.
+  const __m128i units =
+      _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Line)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + 8)));
+  const uint32_t upToBlank = uint32_t(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_subs_epu8(units, _mm_set1_epi8(32)), _mm_setzero_si128())));
+  Text = int32_t(std::countr_one(upToBlank));
   if (Text >= Len || Text >= 16) return false;
-  First = int32_t(std::countr_one(
-      uint32_t(_mm_movemask_epi8(_mm_packs_epi16(BlankOrTab(v0), BlankOrTab(v1))))));
+  const uint32_t blankOrTab = uint32_t(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmpeq_epi8(units, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(units, _mm_set1_epi8('\t')))));
+  // The bit past the sixteen lanes is never reached (column Text holds no blank or tab); it
+  // spares the count its test for zero.
+  First = int32_t(std::countr_zero(~blankOrTab | 0x10000));
   return true;
 }
 #endif
