@@ -2,6 +2,8 @@
 #include "scan/uScan.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 tScanState ScanState;
@@ -54,42 +56,79 @@ static int32_t BlanksEnd(const QChar* Line, int32_t Len) {
   return i;
 }
 
-// The first column of Line, of Len units, that holds more than characters up to the blank
-// (blanks, tabs, control characters), Len where none does; First is set to the first that
-// holds no blank or tab. Where the window holds sixteen units from the line's start, one step
-// settles indentations of up to fifteen, the common case, without a branch on their length.
+#if defined(__SSE2__)
+enum class tLineStart : uint8_t {
+  Text,   // its text begins within its first sixteen units
+  Blank,  // it holds nothing but characters up to the blank
+  Other,  // a longer indentation, or the window holds fewer than sixteen units from its start
+};
+
+// A line start settled in one step: where the window holds sixteen units from the line's
+// start and the line has more than characters up to the blank (blanks, tabs, control
+// characters) within them, Text is set to the first column that does and First to the first
+// that holds no blank or tab. Indentations of up to fifteen, the common case, take no branch
+// on their length.
+[[gnu::always_inline]] static inline tLineStart ShortTextStart(const QChar* Line, int32_t Len,
+                                                               const QChar* HeldEnd, int32_t& First,
+                                                               int32_t& Text) {
+  if (HeldEnd - Line < 16) return tLineStart::Other;
+  // The sixteen units as bytes, one a lane: signed saturation keeps a unit below 0x80 as it is
+  // and makes any other a byte of 0x7F or above, beyond the blank.
+  const __m128i units =
+      _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Line)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + 8)));
+  const uint32_t upToBlank = uint32_t(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_subs_epu8(units, _mm_set1_epi8(32)), _mm_setzero_si128())));
+  Text = int32_t(std::countr_zero(~upToBlank | 0x10000));  // at most 16, as a count of lanes
+  if (Text >= Len) return tLineStart::Blank;
+  if (Text >= 16) return tLineStart::Other;
+  const uint32_t blankOrTab = uint32_t(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmpeq_epi8(units, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(units, _mm_set1_epi8('\t')))));
+  // The bit past the sixteen lanes is never reached (column Text holds no blank or tab); it
+  // spares the count its test for zero.
+  First = int32_t(std::countr_zero(~blankOrTab | 0x10000));
+  return tLineStart::Text;
+}
+#endif
+
+// The first column of Line, of Len units, that holds more than characters up to the blank,
+// Len where none does; First is set to the first that holds no blank or tab.
 [[gnu::always_inline]] static inline int32_t TextStart(const QChar* Line, int32_t Len,
                                                        const QChar* HeldEnd, int32_t& First) {
+  int32_t text;
 #if defined(__SSE2__)
-  if (HeldEnd - Line >= 16) {
-    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line));
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + 8));
-    const auto upToBlank = [](__m128i v) {
-      return _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(32)), _mm_setzero_si128());
-    };
-    // One mask bit a unit.
-    const uint32_t low = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(upToBlank(v0), upToBlank(v1))));
-    const int32_t text = int32_t(std::countr_one(low));
-    if (text < Len && text < 16) {
-      First = int32_t(std::countr_one(
-          uint32_t(_mm_movemask_epi8(_mm_packs_epi16(BlankOrTab(v0), BlankOrTab(v1))))));
+  switch (ShortTextStart(Line, Len, HeldEnd, First, text)) {
+    case tLineStart::Text:
       return text;
-    }
+    case tLineStart::Blank:
+      return Len;
+    case tLineStart::Other:
+      break;
   }
 #endif
   First = BlanksEnd(Line, Len);
-  int32_t text = First;
+  text = First;
   while (text < Len && Line[text].unicode() < 33) ++text;
   return text;
 }
 
-void NextLine() {
+// Entering line Ze after line Prev: a blank line passed over may start a statement (Pascal),
+// except in an if's branch.
+static inline void EnterAfter(int32_t Prev, int32_t Ze) {
+  if (LineStep.BlankLinesBreak && Ze > Prev + 1 && Builder.CurBlock &&
+      Builder.CurBlock->Typ != btIf)
+    ScanState.StmPending = true;
+}
+
+// NextLine for any line: blank lines passed over, directive lines read whole, the window
+// refilled.
+[[gnu::noinline]] static void NextLineFromAnyLine() {
   tScanState& S = ScanState;
   tLineStep& step = LineStep;
   int32_t prev = S.CharPos.ze, ze = prev;
   for (;;) {
     QStringView line;
-    int32_t first;  // the first character that is no blank or tab
+    int32_t first = 0;  // the first character that is no blank or tab
     // The next line that holds more than characters up to the blank.
     do {
       if (++ze >= step.Count) {
@@ -103,8 +142,7 @@ void NextLine() {
              line.size());
     S.CharPos.ze = ze;
     SetCurrentLine(line);
-    if (step.BlankLinesBreak && ze > prev + 1 && Builder.CurBlock && Builder.CurBlock->Typ != btIf)
-      S.StmPending = true;
+    EnterAfter(prev, ze);
     S.InIdent = false;
     if (step.Directives && !S.InComment && line[0] == u'$') {
       S.CharPos.sp = 0;
@@ -123,6 +161,37 @@ void NextLine() {
     SourceDoc.LineInfo[size_t(ze)].NonBlank1 = first;
     return;
   }
+}
+
+void NextLine() {
+#if defined(__SSE2__)
+  // The common line comes first, with nothing it does not need in its way: the next line that
+  // holds more than characters up to the blank, no directive, its text within sixteen units of
+  // its start. Its position is stored whole, as the scanners load it next.
+  tScanState& S = ScanState;
+  tLineStep& step = LineStep;
+  const int32_t prev = S.CharPos.ze;
+  for (int32_t ze = prev + 1; ze < step.Count; ++ze) {
+    const QStringView line = step.Window.Line(ze);
+    const QChar* const data = line.constData();
+    int32_t first, text;
+    const tLineStart start =
+        ShortTextStart(data, int32_t(line.size()), step.Window.HeldEnd(), first, text);
+    if (start == tLineStart::Blank) continue;
+    if (start == tLineStart::Other || (data[0] == u'$' && step.Directives)) break;
+    EnterAfter(prev, ze);
+    const uint64_t at = uint32_t(ze) | uint64_t(uint32_t(first)) << 32;
+    static_assert(std::endian::native == std::endian::little && sizeof at == sizeof S.CharPos &&
+                  offsetof(tSourcePos, sp) == 4);
+    std::memcpy(static_cast<void*>(&S.CharPos), &at, sizeof at);
+    S.CurChar = data[first];
+    SetCurrentLine(line);
+    S.InIdent = false;
+    SourceDoc.LineInfo[size_t(ze)].NonBlank1 = first;
+    return;
+  }
+#endif
+  NextLineFromAnyLine();
 }
 
 void ScanDetail::NextCharSlow() {
