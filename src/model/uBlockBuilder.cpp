@@ -235,7 +235,7 @@ static void GroupOrStartStatement(int32_t ze, int32_t sp) {
 // statement-start -> a block of its own at the root and in a Pascal case label, a new label
 // in a case, else a statement that may join the one before it. A Pascal case label holds one
 // statement; a C label is compound and groups its statements as any compound does.
-static void StatementStart(int32_t ze, int32_t sp) {
+[[gnu::noinline]] static void StatementStart(int32_t ze, int32_t sp) {
   const pBlockInfo Cur = Builder.CurBlock;
   if (Cur->Typ == btMain || (Cur->Typ == btCaseSel && !Cur->Flags.has(flCompound)))
     AddBlock(btDummy, ze, sp);
@@ -422,18 +422,12 @@ static void EndOfParse() {
 }
 
 // statement-end -> closes up to the compound or case the statement stands in.
-static void EndStatement() {
+[[gnu::noinline]] static void EndStatement() {
   while (!Builder.CurBlock->Flags.has(flCompound) && Builder.CurBlock->Typ != btCase) Close();
 }
 
-// A statement's start and end are most of the reports: they are told apart before the
-// jump through the kind table, whose target is hard to foresee.
-void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
-  Builder.FoundKind = Typ;
-  Builder.FoundAt = {ze, sp};
-  Builder.OpenBefore = Builder.CurBlock;
-  if (Typ == btSemi) return EndStatement();
-  if (Typ == btDummy) return StatementStart(ze, sp);
+// The kinds other than a statement's start and end.
+[[gnu::noinline]] static void FoundOtherKind(tBlockTyp Typ, int32_t ze, int32_t sp) {
   switch (Typ) {
     case btSubViewFix:
       InterfaceView(ze, sp);
@@ -510,6 +504,18 @@ void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
       ShowMessage(QStringLiteral("Error in Found-Type "));
       break;
   }
+}
+
+// A statement's start and end are most of the reports: they are told apart before the
+// jump through the kind table, whose target is hard to foresee. Each form is a call of its
+// own, so that the common ones do not save the registers the others need.
+void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
+  Builder.FoundKind = Typ;
+  Builder.FoundAt = {ze, sp};
+  Builder.OpenBefore = Builder.CurBlock;
+  if (Typ == btSemi) return EndStatement();
+  if (Typ == btDummy) return StatementStart(ze, sp);
+  FoundOtherKind(Typ, ze, sp);
 }
 
 void FoundTypWith(tBlockTyp Typ, int32_t ze, int32_t sp, tBlockFlags F) {
