@@ -66,7 +66,10 @@ static void EnterChunk(size_t Index) {
   ChunkEnd = FreeRecord + BlockListChunkSize;
 }
 
-void detail::EnterNextChunk() { EnterChunk(Allocated / BlockListChunkSize); }
+tBlockInfo* detail::EnterNextChunkAfter(tBlockInfo* B) {
+  EnterChunk(Allocated / BlockListChunkSize);
+  return B;
+}
 
 // Numbers start again at 0 in the first chunk.
 static void Restart() {

@@ -97,7 +97,8 @@ extern std::vector<tBlockListChunk*> Chunks;
 extern uint32_t Allocated;      // records handed out since the last NewTree or Clear
 extern tBlockInfo* FreeRecord;  // the next record of the current chunk
 extern tBlockInfo* ChunkEnd;    // the end of the current chunk
-void EnterNextChunk();
+// Enters the next chunk and returns B, the record that filled the last one.
+tBlockInfo* EnterNextChunkAfter(tBlockInfo* B);
 using tRectChunk = std::array<TRect, BlockListChunkSize>;
 extern std::vector<tRectChunk*> RectChunks;  // by chunk number; nil where no block has one
 TRect& NewRect(const tBlockInfo* B);
@@ -105,16 +106,24 @@ TRect& NewRect(const tBlockInfo* B);
 
 // A parse makes a record for every few characters: handing one out is a bump of the pointer
 // into the current chunk, and the record is cleared by one fill on a line the caller writes
-// next anyway.
-inline pBlockInfo NewBlock() {
+// next anyway. The current chunk always has room: the next one is entered once a record
+// fills it (KeepRoom), which a caller that writes the record first may leave to its end, so
+// that its common path makes no call.
+inline pBlockInfo TakeRecord() {
   using namespace detail;
-  if (FreeRecord == ChunkEnd) [[unlikely]]
-    EnterNextChunk();
   const pBlockInfo B = FreeRecord++;
   *B = tBlockInfo{};
   B->Nr = Allocated++;
   return B;
 }
+// Returns B, the record taken last, after entering the next chunk where B filled its own.
+inline pBlockInfo KeepRoom(pBlockInfo B) {
+  using namespace detail;
+  if (FreeRecord == ChunkEnd) [[unlikely]]
+    return EnterNextChunkAfter(B);
+  return B;
+}
+inline pBlockInfo NewBlock() { return KeepRoom(TakeRecord()); }
 
 template <typename Pred>
 void ForEach(Pred&& pred) {

@@ -55,10 +55,10 @@ static QString Found(const tSourcePos& P) {
   return u'"' + TokenAt(P) + QStringLiteral("\" at ") + PosText(P);
 }
 
-static pBlockInfo LastChildOf(pBlockInfo Parent) {
-  const pBlockInfo L = Builder.LastClosed;
-  if (L && L->Prev == Parent && !L->Next) return L;
-  return TBlock::LastSub(Parent);
+// New becomes Parent's last child where the last close did not leave its child chain's end.
+[[gnu::noinline]] static pBlockInfo AppendAfterLastSub(pBlockInfo Parent, pBlockInfo New) {
+  TBlock::LastSub(Parent)->Next = New;
+  return TBlock::KeepRoom(New);
 }
 
 // The last block ends at End, the last character processed.
@@ -75,8 +75,16 @@ static void FinishLast(pBlockInfo L, tSourcePos End) {
   }
 }
 
+// Out of line: the message's temporaries would otherwise take a frame on every block.
+[[noreturn, gnu::noinline, gnu::cold]] static void ThrowTooDeep(int32_t ze, int32_t sp) {
+  throw EStructure(Found({ze, sp}) +
+                   QStringLiteral(" would nest deeper than %1 levels").arg(MaxLevel));
+}
+
 // The builder's fields are read into locals: the stores into records could otherwise be
-// taken to change them.
+// taken to change them. What is rare (a nest too deep, a child chain whose end the last
+// close did not leave, a full chunk) is a call out of line or at the end, so that the
+// common path saves no registers.
 static pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
   const pBlockInfo Last = Builder.LastBlock;
   const pBlockInfo Old = Builder.CurBlock;
@@ -97,26 +105,29 @@ static pBlockInfo AddBlock(tBlockTyp Typ, int32_t ze, int32_t sp) {
   const bool asChild = IsContainer(oldTyp) && !(oldTyp == btThen && Typ == btElse) &&
                        !(Has(oldTyp, kEndFollows) && Typ == btEnd);
   if (asChild && Old->Level >= MaxLevel) [[unlikely]]
-    throw EStructure(Found({ze, sp}) +
-                     QStringLiteral(" would nest deeper than %1 levels").arg(MaxLevel));
-  const pBlockInfo New = TBlock::NewBlock();
+    ThrowTooDeep(ze, sp);
+  const pBlockInfo New = TBlock::TakeRecord();
   New->Typ = Typ;
   New->TxtStart = {ze, sp};
+  Builder.CurBlock = New;
+  Builder.LastBlock = New;
   if (asChild) {
-    if (Old->Sub)
-      LastChildOf(Old)->Next = New;
-    else
-      Old->Sub = New;
     New->Prev = Old;
     New->Level = uint16_t(Old->Level + 1);
+    if (!Old->Sub) {
+      Old->Sub = New;
+    } else {
+      const pBlockInfo L = Builder.LastClosed;
+      if (!L || L->Prev != Old || L->Next) [[unlikely]]
+        return AppendAfterLastSub(Old, New);
+      L->Next = New;
+    }
   } else {
     Old->Next = New;
     New->Prev = Old->Prev;
     New->Level = Old->Level;
   }
-  Builder.CurBlock = New;
-  Builder.LastBlock = New;
-  return New;
+  return TBlock::KeepRoom(New);
 }
 
 // The failure of a kind at (ze, sp) that a waiting statement start took in its place, where
@@ -235,7 +246,7 @@ static void GroupOrStartStatement(int32_t ze, int32_t sp) {
 // statement-start -> a block of its own at the root and in a Pascal case label, a new label
 // in a case, else a statement that may join the one before it. A Pascal case label holds one
 // statement; a C label is compound and groups its statements as any compound does.
-static void StatementStart(int32_t ze, int32_t sp) {
+[[gnu::noinline]] static void StatementStart(int32_t ze, int32_t sp) {
   const pBlockInfo Cur = Builder.CurBlock;
   if (Cur->Typ == btMain || (Cur->Typ == btCaseSel && !Cur->Flags.has(flCompound)))
     AddBlock(btDummy, ze, sp);
@@ -422,18 +433,12 @@ static void EndOfParse() {
 }
 
 // statement-end -> closes up to the compound or case the statement stands in.
-static void EndStatement() {
+[[gnu::noinline]] static void EndStatement() {
   while (!Builder.CurBlock->Flags.has(flCompound) && Builder.CurBlock->Typ != btCase) Close();
 }
 
-// A statement's start and end are most of the reports: they are told apart before the
-// jump through the kind table, whose target is hard to foresee.
-void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
-  Builder.FoundKind = Typ;
-  Builder.FoundAt = {ze, sp};
-  Builder.OpenBefore = Builder.CurBlock;
-  if (Typ == btSemi) return EndStatement();
-  if (Typ == btDummy) return StatementStart(ze, sp);
+// The kinds other than a statement's start and end.
+[[gnu::noinline]] static void FoundOtherKind(tBlockTyp Typ, int32_t ze, int32_t sp) {
   switch (Typ) {
     case btSubViewFix:
       InterfaceView(ze, sp);
@@ -510,6 +515,18 @@ void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
       ShowMessage(QStringLiteral("Error in Found-Type "));
       break;
   }
+}
+
+// A statement's start and end are most of the reports: they are told apart before the
+// jump through the kind table, whose target is hard to foresee. Each form is a call of its
+// own, so that the common ones do not save the registers the others need.
+void FoundTyp(tBlockTyp Typ, int32_t ze, int32_t sp) {
+  Builder.FoundKind = Typ;
+  Builder.FoundAt = {ze, sp};
+  Builder.OpenBefore = Builder.CurBlock;
+  if (Typ == btSemi) return EndStatement();
+  if (Typ == btDummy) return StatementStart(ze, sp);
+  FoundOtherKind(Typ, ze, sp);
 }
 
 void FoundTypWith(tBlockTyp Typ, int32_t ze, int32_t sp, tBlockFlags F) {

@@ -3,6 +3,11 @@
 #include "model/uBlock.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static constexpr qsizetype MaxGatheredHead = 4096;
 
@@ -14,10 +19,24 @@ static QStringView LineFrom(int32_t ze, int32_t sp, tLineBuffer& Buffer) {
 }
 
 // Where S from From on first has the ")" or ";" that ends a procedure's head; -1 for none.
+// A ";" ends the head only before the first ")", and a ")" only with no ";" before it, so
+// the cut is the first of either: one pass, eight units a step while S has them.
 static qsizetype HeadCut(QStringView S, qsizetype From) {
-  const qsizetype paren = S.indexOf(u')', From);
-  const qsizetype semi = (paren >= 0 ? S.first(paren) : S).indexOf(u';', From);
-  return semi >= 0 ? semi : paren;
+  const char16_t* const s = S.utf16();
+  const qsizetype n = S.size();
+  qsizetype i = From;
+#if defined(__SSE2__)
+  const __m128i paren = _mm_set1_epi16(short(u')')), semi = _mm_set1_epi16(short(u';'));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const auto hits = uint32_t(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, paren), _mm_cmpeq_epi16(v, semi))));
+    if (hits) return i + std::countr_zero(hits) / 2;
+  }
+#endif
+  for (; i < n; ++i)
+    if (s[i] == u')' || s[i] == u';') return i;
+  return -1;
 }
 
 // The header is cut in the line's view, so that only its own characters are copied, into
