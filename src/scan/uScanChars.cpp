@@ -120,6 +120,23 @@ static inline void EnterAfter(int32_t Prev, int32_t Ze) {
     ScanState.StmPending = true;
 }
 
+// Makes column First of line Ze (Line) the current character and records where the line's
+// text begins. The position is stored whole, as the scanners load it next.
+static inline void EnterLineAt(int32_t Ze, QStringView Line, int32_t First) {
+  tScanState& S = ScanState;
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t at = uint32_t(Ze) | uint64_t(uint32_t(First)) << 32;
+    static_assert(sizeof at == sizeof S.CharPos && offsetof(tSourcePos, sp) == 4);
+    std::memcpy(static_cast<void*>(&S.CharPos), &at, sizeof at);
+  } else {
+    S.CharPos = {Ze, First};
+  }
+  S.CurChar = Line[First];
+  SetCurrentLine(Line);
+  S.InIdent = false;
+  SourceDoc.LineInfo[size_t(Ze)].NonBlank1 = First;
+}
+
 // NextLine for any line: blank lines passed over, directive lines read whole, the window
 // refilled.
 [[gnu::noinline]] static void NextLineFromAnyLine() {
@@ -156,9 +173,7 @@ static inline void EnterAfter(int32_t Prev, int32_t Ze) {
       prev = ze;
       continue;
     }
-    S.CharPos.sp = first;
-    S.CurChar = line[first];
-    SourceDoc.LineInfo[size_t(ze)].NonBlank1 = first;
+    EnterLineAt(ze, line, first);
     return;
   }
 }
@@ -167,8 +182,8 @@ void NextLine() {
 #if defined(__SSE2__)
   // The common line comes first, with nothing it does not need in its way: the next line that
   // holds more than characters up to the blank, no directive, its text within sixteen units of
-  // its start. Its position is stored whole, as the scanners load it next.
-  tScanState& S = ScanState;
+  // its start.
+  const tScanState& S = ScanState;
   tLineStep& step = LineStep;
   const int32_t prev = S.CharPos.ze;
   for (int32_t ze = prev + 1; ze < step.Count; ++ze) {
@@ -180,14 +195,7 @@ void NextLine() {
     if (start == tLineStart::Blank) continue;
     if (start == tLineStart::Other || (data[0] == u'$' && step.Directives)) break;
     EnterAfter(prev, ze);
-    const uint64_t at = uint32_t(ze) | uint64_t(uint32_t(first)) << 32;
-    static_assert(std::endian::native == std::endian::little && sizeof at == sizeof S.CharPos &&
-                  offsetof(tSourcePos, sp) == 4);
-    std::memcpy(static_cast<void*>(&S.CharPos), &at, sizeof at);
-    S.CurChar = data[first];
-    SetCurrentLine(line);
-    S.InIdent = false;
-    SourceDoc.LineInfo[size_t(ze)].NonBlank1 = first;
+    EnterLineAt(ze, line, first);
     return;
   }
 #endif
