@@ -253,17 +253,18 @@ constexpr T PackedUnits(const char* Kw) {
 inline bool SameAsciiLetters(const QChar* Word, const char* Kw, int32_t Len) {
   constexpr uint32_t Lower2 = 0x00200020;
   constexpr uint64_t Lower4 = 0x0020002000200020;
-  const auto two = [&](int32_t i) {
+  // The windows' results are and-ed as bits, not with &&: no branch a window.
+  const auto two = [&](int32_t i) -> unsigned {
     return (PackedUnits<uint32_t, 2>(Word + i) | Lower2) == PackedUnits<uint32_t, 2>(Kw + i);
   };
-  const auto four = [&](int32_t i) {
+  const auto four = [&](int32_t i) -> unsigned {
     return (PackedUnits<uint64_t, 4>(Word + i) | Lower4) == PackedUnits<uint64_t, 4>(Kw + i);
   };
-  if (Len < 4) return two(0) & two(Len - 2);
-  bool same = four(0) & four(Len - 4);
+  if (Len < 4) return (two(0) & two(Len - 2)) != 0;
+  unsigned same = four(0) & four(Len - 4);
   if (Len > 8) same &= four(4);
   if (Len > 12) same &= four(8);
-  return same;
+  return same != 0;
 }
 
 // The word of WordLen characters at the current character, whose first letter the caller
