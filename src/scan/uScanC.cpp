@@ -234,7 +234,7 @@ constexpr tKeywordTable MakeKeywordTable() {
 constexpr tKeywordTable KeywordTable = MakeKeywordTable();
 
 // Whether the four units at A and at B are the same, compared as one integer.
-inline bool SameFourUnits(const void* A, const void* B) {
+inline unsigned SameFourUnits(const void* A, const void* B) {
   uint64_t a, b;
   std::memcpy(&a, A, sizeof a);
   std::memcpy(&b, B, sizeof b);
@@ -251,9 +251,10 @@ inline const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
   if (Len < 4) return Word[1].unicode() == text[1] ? slot.Kw : nullptr;
   // Four units from the start, from the middle and up to the end cover up to twelve.
   const int32_t middle = (Len - 4) / 2, end = Len - 4;
-  const bool same = SameFourUnits(Word, text) & SameFourUnits(Word + middle, text + middle) &
-                    SameFourUnits(Word + end, text + end);
-  return same ? slot.Kw : nullptr;
+  // And-ed as bits, not with &&: no branch a window.
+  const unsigned same = SameFourUnits(Word, text) & SameFourUnits(Word + middle, text + middle) &
+                        SameFourUnits(Word + end, text + end);
+  return same != 0 ? slot.Kw : nullptr;
 }
 
 // The keyword Kw that the word of Len characters at the current character is, read as Word
