@@ -258,13 +258,14 @@ inline const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
 }
 
 // The keyword Kw that the word of Len characters at the current character is, read as Word
-// reads it.
+// reads it. FindKeyword has compared the whole word, so it is taken without a second look.
 tBlockTyp KeywordWord(const tCKeyword& Kw, int32_t Len) {
   if (Kw.Use == tKeywordUse::Type) {
     SkipTypeBody();
     return btDummyAbs;
   }
-  TakeKeyword<false>(Kw.Text, Kw.Len, Len);
+  SetArt(artKeyword, ScanPosition());
+  SkipWord(Len);
   CState.CodeToken = false;
   if (Kw.Use == tKeywordUse::Namespace) return BraceBeforeSemicolon() ? btUnit : btDummy;
   return Kw.Typ;
