@@ -378,7 +378,7 @@ void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
 // Skips the one that starts at the current character, c, and tells whether it carries the
 // next token's start to itself: a block comment does, a line comment or a preprocessor line
 // when it starts its line. Returns false when none starts here.
-bool SkipCommentOrDirective(char16_t c, bool& Carry) {
+[[gnu::always_inline]] inline bool SkipCommentOrDirective(char16_t c, bool& Carry) {
   if (c != u'/' && c != u'#') return false;
   const tScanState& S = ScanState;
   const char16_t next = S.CharPos.sp + 1 < S.LineLen ? S.LineData[S.CharPos.sp + 1].unicode() : 0;
@@ -399,7 +399,7 @@ bool SkipCommentOrDirective(char16_t c, bool& Carry) {
 
 // The kind of the token that starts with the character c, which is no letter and starts no
 // comment, read to its end.
-tBlockTyp Punctuation(char16_t c) {
+[[gnu::always_inline]] inline tBlockTyp Punctuation(char16_t c) {
   switch (c) {
     case u'\'':
     case u'"':
@@ -467,6 +467,63 @@ inline void StepToToken() {
 }
 
 // token -> word | literal | punctuation | end of text
+// One step of GetToken: reads the token from the character after the last one read and
+// returns true, having set TokPos and TokKind; returns false after a comment or preprocessor
+// line inside a function, which Carry tells whether it carries the next token's start (Start)
+// to itself; the step after it reads on. Prev is the last character before the step. Carried
+// tells whether a comment may have been passed already: the first step of a token knows it
+// has none and tests none of that state. The comment and punctuation readers are inlined into
+// both steps: as calls of their own they cost more than the steps save.
+template <bool Carried>
+[[gnu::always_inline]] inline bool ReadToken(bool& Carry, tSourcePos& Prev, tSourcePos& Start) {
+  const bool carry = Carried && Carry;
+  if (!carry) Builder.ScanPos = ScanPosition();
+  Prev = ScanPosition();
+  Builder.StmFound = true;
+  StepToToken();
+  CState.CodeToken = true;
+  if (!carry) Start = ScanPosition();
+  CState.TokPos = ScanPosition();
+  const char16_t c = ScanState.CurChar.unicode();
+  CState.TokChar = c;
+  tBlockTyp result;
+  if (IsAsciiLetter(ScanState.CurChar)) {
+    result = Word();
+    if (result == btCaseElse && carry) {
+      CarriedCommentBlock(Start, Prev);
+      Start = CState.TokPos;
+    }
+  } else if (SkipCommentOrDirective(c, Carry)) {
+    if (CState.InFunc) return false;
+    result = btComment;
+  } else if (c == EotMark) {
+    CState.TokKind = btNil;
+    if (ScanState.CurArt == artComment) {
+      CState.TokPos = Start;
+      ScanState.CharPos = Prev;  // the end of the comment; CurChar stays the end-of-text mark
+    }
+    return true;
+  } else {
+    result = Punctuation(c);
+    if ((result == btBegin || result == btEnd) && carry && CState.InFunc) {
+      CarriedCommentBlock(Start, Prev);
+      Start = ScanPosition();
+    }
+  }
+  if (CState.CodeToken) MarkCodeC();
+  CState.TokPos = Start;
+  CState.TokKind = result;
+  return true;
+}
+
+// GetToken after a comment or preprocessor line inside a function.
+[[gnu::noinline]] tBlockTyp GetTokenAfterComment(bool Carry, tSourcePos Start) {
+  tSourcePos prev;
+  while (!ReadToken<true>(Carry, prev, Start)) {
+  }
+  return CState.TokKind;
+}
+
 // Reads the next token: sets TokPos and TokKind and returns the kind. Comments and
 // preprocessor lines are tokens at file level only; inside a function, one that starts its
 // line moves the next token's start to itself, and before a brace or default it becomes a
@@ -474,49 +531,8 @@ inline void StepToToken() {
 tBlockTyp GetToken() {
   bool carry = false;
   tSourcePos prev, start;
-  tBlockTyp result;
-  for (;;) {
-    if (!carry) Builder.ScanPos = ScanPosition();
-    prev = ScanPosition();
-    Builder.StmFound = true;
-    StepToToken();
-    CState.CodeToken = true;
-    if (!carry) start = ScanPosition();
-    CState.TokPos = ScanPosition();
-    const char16_t c = ScanState.CurChar.unicode();
-    CState.TokChar = c;
-    if (IsAsciiLetter(ScanState.CurChar)) {
-      result = Word();
-      if (result == btCaseElse && carry) {
-        CarriedCommentBlock(start, prev);
-        start = CState.TokPos;
-      }
-      break;
-    }
-    if (SkipCommentOrDirective(c, carry)) {
-      if (CState.InFunc) continue;
-      result = btComment;
-      break;
-    }
-    if (c == EotMark) {
-      CState.TokKind = btNil;
-      if (ScanState.CurArt == artComment) {
-        CState.TokPos = start;
-        ScanState.CharPos = prev;  // the end of the comment; CurChar stays the end-of-text mark
-      }
-      return btNil;
-    }
-    result = Punctuation(c);
-    if ((result == btBegin || result == btEnd) && carry && CState.InFunc) {
-      CarriedCommentBlock(start, prev);
-      start = ScanPosition();
-    }
-    break;
-  }
-  if (CState.CodeToken) MarkCodeC();
-  CState.TokPos = start;
-  CState.TokKind = result;
-  return result;
+  if (ReadToken<false>(carry, prev, start)) return CState.TokKind;
+  return GetTokenAfterComment(carry, start);
 }
 
 // How a character starts a token of plain text, which the readers of a statement, of
