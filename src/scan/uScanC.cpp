@@ -233,6 +233,16 @@ constexpr tKeywordTable MakeKeywordTable() {
 }
 constexpr tKeywordTable KeywordTable = MakeKeywordTable();
 
+// For each length, the low five bits of the keywords' first characters, as bits: most names
+// meet no keyword of their length and first letter (either case counts, a filter may pass
+// too many) and are turned away by one test, before the hash.
+constexpr std::array<uint32_t, MaxKeywordLen + 1> MakeKeywordStarts() {
+  std::array<uint32_t, MaxKeywordLen + 1> starts{};
+  for (const tCKeyword& kw : CKeywords) starts[size_t(kw.Len)] |= 1u << (kw.Text[0] & 31);
+  return starts;
+}
+constexpr std::array<uint32_t, MaxKeywordLen + 1> KeywordStarts = MakeKeywordStarts();
+
 // Whether the four units at A and at B are the same, compared as one integer.
 inline unsigned SameFourUnits(const void* A, const void* B) {
   uint64_t a, b;
@@ -244,7 +254,10 @@ inline unsigned SameFourUnits(const void* A, const void* B) {
 // The keyword that the word of Len characters (at least one) at Word is, as written; nullptr
 // for none. The candidate's whole text is compared in overlapping windows of its own length.
 inline const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
-  const uint32_t first = Word[0].unicode(), last = Word[Len - 1].unicode();
+  const uint32_t first = Word[0].unicode();
+  if (uint32_t(Len) > uint32_t(MaxKeywordLen) || !(KeywordStarts[size_t(Len)] >> (first & 31) & 1))
+    return nullptr;
+  const uint32_t last = Word[Len - 1].unicode();
   const tKeywordSlot& slot = KeywordTable[KeywordSlot(first, last, uint32_t(Len))];
   if (((slot.Len ^ Len) | int32_t(slot.Shape ^ KeywordShape(first, last))) != 0) return nullptr;
   const char16_t* const text = slot.Text.data();
