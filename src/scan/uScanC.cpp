@@ -410,6 +410,18 @@ void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
   return true;
 }
 
+// The ':' at the current character is half of a scope "::": the next character or the last one
+// of the token before (Builder.ScanPos) is a ':'. Both are read in the current line where they
+// lie in it, as they nearly always do.
+bool IsScopeColon() {
+  const tScanState& S = ScanState;
+  const int32_t sp = S.CharPos.sp;
+  if (sp + 1 < S.LineLen && S.LineData[sp + 1] == u':') return true;
+  const tSourcePos prev = Builder.ScanPos;
+  if (prev.ze != S.CharPos.ze) return PrevChar() == u':';
+  return prev.sp >= 0 && prev.sp < S.LineLen && S.LineData[prev.sp] == u':';
+}
+
 // The kind of the token that starts with the character c, which is no letter and starts no
 // comment, read to its end.
 [[gnu::always_inline]] inline tBlockTyp Punctuation(char16_t c) {
@@ -426,7 +438,7 @@ void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
       return btDummy;
     case u':':
       // a scope, as in case Mode::Fast:, ends no case label
-      if (NextIs(u':') || PrevChar() == u':') return btDummy;
+      if (IsScopeColon()) return btDummy;
       return IsCaseLabel(Builder.CurBlock) ? btDblPoint : btDummy;
     case u';':
       return CState.InFunc ? btSemi : btDummy;
@@ -1150,8 +1162,8 @@ void FunctionCandidateRule() {
       break;
     }
     case u':':
-      if (CState.TokKind == btDummy && !NextIs(u':') && PrevChar() != u':' &&
-          CState.FuncCandidate && CState.ParenDepth == CState.CandidateDepth)
+      if (CState.TokKind == btDummy && !IsScopeColon() && CState.FuncCandidate &&
+          CState.ParenDepth == CState.CandidateDepth)
         CState.InInitializerList = true;
       break;
     case u';':
