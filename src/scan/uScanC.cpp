@@ -611,8 +611,9 @@ inline int32_t PlainTokenEnd(const QChar* Line, int32_t At, int32_t Last, int32_
 }
 
 // Where a walk over plain text stops, besides before the first token that is not plain: in
-// a statement nowhere else; in parentheses after the token that closes them; at file level
-// before a '(', which may name a function.
+// a statement nowhere else; in parentheses after the token that closes them, a ';' inside
+// them (as in a for header) being plain there; at file level before a '(', which may name a
+// function.
 enum class tPlainWalk : uint8_t { Statement, Parens, File };
 
 // Where a walk over plain text stands: the last column of the last token read, that of the
@@ -630,7 +631,8 @@ void ReadPlainTokens(const QChar* Line, int32_t Last, tPlainRead& R) {
     int32_t at = R.Sp + 1;
     while (at <= Last && IsBlank(Line[at])) ++at;
     if (at > Last || (Walk == tPlainWalk::File && Line[at] == u'(')) return;
-    const int32_t end = PlainTokenEnd(Line, at, Last, R.Depth);
+    const bool semiInParens = Walk == tPlainWalk::Parens && R.Depth > 0 && Line[at] == u';';
+    const int32_t end = semiInParens ? at : PlainTokenEnd(Line, at, Last, R.Depth);
     if (end < 0) return;
     R.Before = R.Sp;
     R.Sp = end;
@@ -736,6 +738,9 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
               return true;
             }
             continue;
+          case u';':
+            if (Walk == tPlainWalk::Parens && R.Depth > 0) continue;
+            break;
           case u'/':  // a division, unless a comment starts here
             if (at < Last && (Line[at + 1] == u'/' || Line[at + 1] == u'*')) break;
             continue;
