@@ -233,6 +233,16 @@ constexpr tKeywordTable MakeKeywordTable() {
 }
 constexpr tKeywordTable KeywordTable = MakeKeywordTable();
 
+// For each length, the low five bits of the keywords' first characters, as bits: most names
+// meet no keyword of their length and first letter (either case counts, a filter may pass
+// too many) and are turned away by one test, before the hash.
+constexpr std::array<uint32_t, MaxKeywordLen + 1> MakeKeywordStarts() {
+  std::array<uint32_t, MaxKeywordLen + 1> starts{};
+  for (const tCKeyword& kw : CKeywords) starts[size_t(kw.Len)] |= 1u << (kw.Text[0] & 31);
+  return starts;
+}
+constexpr std::array<uint32_t, MaxKeywordLen + 1> KeywordStarts = MakeKeywordStarts();
+
 // Whether the four units at A and at B are the same, compared as one integer.
 inline unsigned SameFourUnits(const void* A, const void* B) {
   uint64_t a, b;
@@ -244,7 +254,10 @@ inline unsigned SameFourUnits(const void* A, const void* B) {
 // The keyword that the word of Len characters (at least one) at Word is, as written; nullptr
 // for none. The candidate's whole text is compared in overlapping windows of its own length.
 inline const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
-  const uint32_t first = Word[0].unicode(), last = Word[Len - 1].unicode();
+  const uint32_t first = Word[0].unicode();
+  if (uint32_t(Len) > uint32_t(MaxKeywordLen) || !(KeywordStarts[size_t(Len)] >> (first & 31) & 1))
+    return nullptr;
+  const uint32_t last = Word[Len - 1].unicode();
   const tKeywordSlot& slot = KeywordTable[KeywordSlot(first, last, uint32_t(Len))];
   if (((slot.Len ^ Len) | int32_t(slot.Shape ^ KeywordShape(first, last))) != 0) return nullptr;
   const char16_t* const text = slot.Text.data();
@@ -258,13 +271,14 @@ inline const tCKeyword* FindKeyword(const QChar* Word, int32_t Len) {
 }
 
 // The keyword Kw that the word of Len characters at the current character is, read as Word
-// reads it.
+// reads it. FindKeyword has compared the whole word, so it is taken without a second look.
 tBlockTyp KeywordWord(const tCKeyword& Kw, int32_t Len) {
   if (Kw.Use == tKeywordUse::Type) {
     SkipTypeBody();
     return btDummyAbs;
   }
-  TakeKeyword<false>(Kw.Text, Kw.Len, Len);
+  SetArt(artKeyword, ScanPosition());
+  SkipWord(Len);
   CState.CodeToken = false;
   if (Kw.Use == tKeywordUse::Namespace) return BraceBeforeSemicolon() ? btUnit : btDummy;
   return Kw.Typ;
@@ -377,7 +391,7 @@ void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
 // Skips the one that starts at the current character, c, and tells whether it carries the
 // next token's start to itself: a block comment does, a line comment or a preprocessor line
 // when it starts its line. Returns false when none starts here.
-bool SkipCommentOrDirective(char16_t c, bool& Carry) {
+[[gnu::always_inline]] inline bool SkipCommentOrDirective(char16_t c, bool& Carry) {
   if (c != u'/' && c != u'#') return false;
   const tScanState& S = ScanState;
   const char16_t next = S.CharPos.sp + 1 < S.LineLen ? S.LineData[S.CharPos.sp + 1].unicode() : 0;
@@ -396,9 +410,21 @@ bool SkipCommentOrDirective(char16_t c, bool& Carry) {
   return true;
 }
 
+// The ':' at the current character is half of a scope "::": the next character or the last one
+// of the token before (Builder.ScanPos) is a ':'. Both are read in the current line where they
+// lie in it, as they nearly always do.
+bool IsScopeColon() {
+  const tScanState& S = ScanState;
+  const int32_t sp = S.CharPos.sp;
+  if (sp + 1 < S.LineLen && S.LineData[sp + 1] == u':') return true;
+  const tSourcePos prev = Builder.ScanPos;
+  if (prev.ze != S.CharPos.ze) return PrevChar() == u':';
+  return prev.sp >= 0 && prev.sp < S.LineLen && S.LineData[prev.sp] == u':';
+}
+
 // The kind of the token that starts with the character c, which is no letter and starts no
 // comment, read to its end.
-tBlockTyp Punctuation(char16_t c) {
+[[gnu::always_inline]] inline tBlockTyp Punctuation(char16_t c) {
   switch (c) {
     case u'\'':
     case u'"':
@@ -412,7 +438,7 @@ tBlockTyp Punctuation(char16_t c) {
       return btDummy;
     case u':':
       // a scope, as in case Mode::Fast:, ends no case label
-      if (NextIs(u':') || PrevChar() == u':') return btDummy;
+      if (IsScopeColon()) return btDummy;
       return IsCaseLabel(Builder.CurBlock) ? btDblPoint : btDummy;
     case u';':
       return CState.InFunc ? btSemi : btDummy;
@@ -466,6 +492,63 @@ inline void StepToToken() {
 }
 
 // token -> word | literal | punctuation | end of text
+// One step of GetToken: reads the token from the character after the last one read and
+// returns true, having set TokPos and TokKind; returns false after a comment or preprocessor
+// line inside a function, which Carry tells whether it carries the next token's start (Start)
+// to itself; the step after it reads on. Prev is the last character before the step. Carried
+// tells whether a comment may have been passed already: the first step of a token knows it
+// has none and tests none of that state. The comment and punctuation readers are inlined into
+// both steps: as calls of their own they cost more than the steps save.
+template <bool Carried>
+[[gnu::always_inline]] inline bool ReadToken(bool& Carry, tSourcePos& Prev, tSourcePos& Start) {
+  const bool carry = Carried && Carry;
+  if (!carry) Builder.ScanPos = ScanPosition();
+  Prev = ScanPosition();
+  Builder.StmFound = true;
+  StepToToken();
+  CState.CodeToken = true;
+  if (!carry) Start = ScanPosition();
+  CState.TokPos = ScanPosition();
+  const char16_t c = ScanState.CurChar.unicode();
+  CState.TokChar = c;
+  tBlockTyp result;
+  if (IsAsciiLetter(ScanState.CurChar)) {
+    result = Word();
+    if (result == btCaseElse && carry) {
+      CarriedCommentBlock(Start, Prev);
+      Start = CState.TokPos;
+    }
+  } else if (SkipCommentOrDirective(c, Carry)) {
+    if (CState.InFunc) return false;
+    result = btComment;
+  } else if (c == EotMark) {
+    CState.TokKind = btNil;
+    if (ScanState.CurArt == artComment) {
+      CState.TokPos = Start;
+      ScanState.CharPos = Prev;  // the end of the comment; CurChar stays the end-of-text mark
+    }
+    return true;
+  } else {
+    result = Punctuation(c);
+    if ((result == btBegin || result == btEnd) && carry && CState.InFunc) {
+      CarriedCommentBlock(Start, Prev);
+      Start = ScanPosition();
+    }
+  }
+  if (CState.CodeToken) MarkCodeC();
+  CState.TokPos = Start;
+  CState.TokKind = result;
+  return true;
+}
+
+// GetToken after a comment or preprocessor line inside a function.
+[[gnu::noinline]] tBlockTyp GetTokenAfterComment(bool Carry, tSourcePos Start) {
+  tSourcePos prev;
+  while (!ReadToken<true>(Carry, prev, Start)) {
+  }
+  return CState.TokKind;
+}
+
 // Reads the next token: sets TokPos and TokKind and returns the kind. Comments and
 // preprocessor lines are tokens at file level only; inside a function, one that starts its
 // line moves the next token's start to itself, and before a brace or default it becomes a
@@ -473,49 +556,8 @@ inline void StepToToken() {
 tBlockTyp GetToken() {
   bool carry = false;
   tSourcePos prev, start;
-  tBlockTyp result;
-  for (;;) {
-    if (!carry) Builder.ScanPos = ScanPosition();
-    prev = ScanPosition();
-    Builder.StmFound = true;
-    StepToToken();
-    CState.CodeToken = true;
-    if (!carry) start = ScanPosition();
-    CState.TokPos = ScanPosition();
-    const char16_t c = ScanState.CurChar.unicode();
-    CState.TokChar = c;
-    if (IsAsciiLetter(ScanState.CurChar)) {
-      result = Word();
-      if (result == btCaseElse && carry) {
-        CarriedCommentBlock(start, prev);
-        start = CState.TokPos;
-      }
-      break;
-    }
-    if (SkipCommentOrDirective(c, carry)) {
-      if (CState.InFunc) continue;
-      result = btComment;
-      break;
-    }
-    if (c == EotMark) {
-      CState.TokKind = btNil;
-      if (ScanState.CurArt == artComment) {
-        CState.TokPos = start;
-        ScanState.CharPos = prev;  // the end of the comment; CurChar stays the end-of-text mark
-      }
-      return btNil;
-    }
-    result = Punctuation(c);
-    if ((result == btBegin || result == btEnd) && carry && CState.InFunc) {
-      CarriedCommentBlock(start, prev);
-      start = ScanPosition();
-    }
-    break;
-  }
-  if (CState.CodeToken) MarkCodeC();
-  CState.TokPos = start;
-  CState.TokKind = result;
-  return result;
+  if (ReadToken<false>(carry, prev, start)) return CState.TokKind;
+  return GetTokenAfterComment(carry, start);
 }
 
 // How a character starts a token of plain text, which the readers of a statement, of
@@ -569,8 +611,9 @@ inline int32_t PlainTokenEnd(const QChar* Line, int32_t At, int32_t Last, int32_
 }
 
 // Where a walk over plain text stops, besides before the first token that is not plain: in
-// a statement nowhere else; in parentheses after the token that closes them; at file level
-// before a '(', which may name a function.
+// a statement nowhere else; in parentheses after the token that closes them, a ';' inside
+// them (as in a for header) being plain there; at file level before a '(', which may name a
+// function.
 enum class tPlainWalk : uint8_t { Statement, Parens, File };
 
 // Where a walk over plain text stands: the last column of the last token read, that of the
@@ -588,7 +631,8 @@ void ReadPlainTokens(const QChar* Line, int32_t Last, tPlainRead& R) {
     int32_t at = R.Sp + 1;
     while (at <= Last && IsBlank(Line[at])) ++at;
     if (at > Last || (Walk == tPlainWalk::File && Line[at] == u'(')) return;
-    const int32_t end = PlainTokenEnd(Line, at, Last, R.Depth);
+    const bool semiInParens = Walk == tPlainWalk::Parens && R.Depth > 0 && Line[at] == u';';
+    const int32_t end = semiInParens ? at : PlainTokenEnd(Line, at, Last, R.Depth);
     if (end < 0) return;
     R.Before = R.Sp;
     R.Sp = end;
@@ -694,6 +738,9 @@ bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
               return true;
             }
             continue;
+          case u';':
+            if (Walk == tPlainWalk::Parens && R.Depth > 0) continue;
+            break;
           case u'/':  // a division, unless a comment starts here
             if (at < Last && (Line[at + 1] == u'/' || Line[at + 1] == u'*')) break;
             continue;
@@ -1120,8 +1167,8 @@ void FunctionCandidateRule() {
       break;
     }
     case u':':
-      if (CState.TokKind == btDummy && !NextIs(u':') && PrevChar() != u':' &&
-          CState.FuncCandidate && CState.ParenDepth == CState.CandidateDepth)
+      if (CState.TokKind == btDummy && !IsScopeColon() && CState.FuncCandidate &&
+          CState.ParenDepth == CState.CandidateDepth)
         CState.InInitializerList = true;
       break;
     case u';':
