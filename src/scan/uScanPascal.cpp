@@ -317,12 +317,15 @@ constexpr bool AnyWord(std::string_view Words, Visit&& visit) {
   return false;
 }
 
-// Per first letter, a bit for each length that one of the blank-separated Words has.
-using tKeywordLengths = std::array<uint32_t, 26>;
+// Per ASCII character, a bit for each length that one of the blank-separated Words beginning
+// with it in either case has: the raw character indexes it, without its lower case.
+using tKeywordLengths = std::array<uint32_t, 128>;
 constexpr tKeywordLengths KeywordLengths(std::string_view Words) {
   tKeywordLengths t{};
   AnyWord(Words, [&t](std::string_view W) {
-    t[size_t(W[0] - 'a')] |= uint32_t(1) << W.size();
+    const uint32_t length = uint32_t(1) << W.size();
+    t[size_t(W[0])] |= length;
+    t[size_t(W[0] - 'a' + 'A')] |= length;
     return false;
   });
   return t;
@@ -334,10 +337,10 @@ const tKeywordLengths& ModeKeywordLengths() {
   return PascalState.InBody ? StatementLengths : DeclarationLengths;
 }
 
-// The word of Len characters whose lower-case first letter is c may be one of the keywords
-// with Lengths.
+// The word of Len characters whose first letter is the ASCII letter c may be one of the
+// keywords with Lengths.
 bool MayBeKeyword(const tKeywordLengths& Lengths, char16_t c, int32_t Len) {
-  return Len < 32 && (Lengths[size_t(c - u'a')] >> Len & 1);
+  return Len < 32 && (Lengths[c] >> Len & 1);
 }
 
 constexpr bool IsListed(std::string_view Words, std::string_view W) {
@@ -1124,15 +1127,31 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
 // name that can be none of Keywords, a decimal number or a plain character); -1 where the
 // walk ends at it, and at a name that may be a keyword NameEnd is the column after it. A name
 // or number that reaches the line's last character ends it too.
-inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
-                           const tKeywordLengths& Keywords, int32_t& NameEnd) {
+[[gnu::always_inline]] inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
+                                                  const tKeywordLengths& Keywords,
+                                                  int32_t& NameEnd) {
   const char16_t c = Line[sp].unicode();
   if (c >= 128) return -1;
   const uint8_t start = RunStarts[c];
   if (start == rsSingle) return sp + 1;
   if (start == rsName) {
-    const int32_t next = IdentifierEnd(Line, sp + 1, Len);
-    if (next < Len && !MayBeKeyword(Keywords, char16_t(c | 0x20), next - sp)) return next;
+    int32_t next;
+#if defined(__SSE2__)
+    // Most names end within the eight units after their first letter, before the line's end:
+    // one load finds that end, and the name is shorter than any length test needs.
+    if (sp + 9 <= Len) {
+      if (const uint32_t other = ScanDetail::NonIdentifierLanes(Line + sp + 1)) {
+        next = sp + 1 + int32_t(std::countr_zero(other)) / 2;
+        if (Line[next].unicode() < 128) {
+          if (!(Keywords[c] >> (next - sp) & 1)) return next;
+          NameEnd = next;
+          return -1;
+        }
+      }
+    }
+#endif
+    next = IdentifierEnd(Line, sp + 1, Len);
+    if (next < Len && !MayBeKeyword(Keywords, c, next - sp)) return next;
     NameEnd = next;
     return -1;
   }
@@ -1157,7 +1176,7 @@ inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
 // StmFound is set by every token after that start. Returns false when it read nothing. A
 // token that reaches the line's last character is left to the loop, whose step from it
 // enters the next line. Where the walk ends at a name, NameEnd is the column after it, else -1.
-bool CodeRun(int32_t& NameEnd) {
+[[gnu::always_inline]] inline bool CodeRun(int32_t& NameEnd) {
   tScanState& S = ScanState;
   // many calls start on a token for a rule (";", a comment, a string) or on nothing
   const char16_t at = S.CurChar.unicode();
@@ -1178,7 +1197,7 @@ bool CodeRun(int32_t& NameEnd) {
     return true;
   }
   // The tokens after the first need only their end, as long as what ":" is stays the same.
-  const auto rest = [&] {
+  const auto rest = [&]() __attribute__((always_inline)) {
     int32_t i = first, next;
     NameEnd = -1;
     while (i < last && (next = RunTokenEnd(line, len, i, keywords, NameEnd)) >= 0) i = next;
