@@ -1123,6 +1123,33 @@ constexpr std::array<uint8_t, 128> RunStarts = MakeRunStarts();
 // ":" is a token of code alone unless it ends a case label.
 bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btCaseSel; }
 
+// The column after the name whose first letter stands at column sp of Line, of Len units,
+// where it ends within the eight units after that letter on an ASCII character or the line's
+// end: most names. They are read in one load, of those eight or, where the line ends among
+// them, of the eight that end it; a line of fewer than eight one unit at a time. -1 for any
+// other name, which IdentifierEnd reads.
+[[gnu::always_inline]] inline int32_t NameEndInEight(const QChar* Line, int32_t sp, int32_t Len) {
+  int32_t next = sp + 1;
+#if defined(__SSE2__)
+  if (sp + 9 <= Len) {
+    const uint32_t other = ScanDetail::NonIdentifierLanes(Line + next);
+    if (!other) return -1;
+    next += int32_t(std::countr_zero(other)) / 2;
+  } else if (Len >= 8) {
+    const uint32_t other = ScanDetail::NonIdentifierLanes(Line + Len - 8) >> 2 * (next - (Len - 8));
+    if (!other) return Len;
+    next += int32_t(std::countr_zero(other)) / 2;
+  } else
+#endif
+  {
+    const int32_t end = std::min(Len, sp + 9);
+    while (next < end && IsAsciiOf(Line[next], ccIdent)) ++next;
+    if (next == Len) return Len;
+    if (next == end) return -1;  // it goes on past the eight
+  }
+  return Line[next].unicode() < 128 ? next : -1;
+}
+
 // The column after the token at column sp of the current line that CodeRun reads (a blank, a
 // name that can be none of Keywords, a decimal number or a plain character); -1 where the
 // walk ends at it, and at a name that may be a keyword NameEnd is the column after it. A name
@@ -1135,23 +1162,13 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
   const uint8_t start = RunStarts[c];
   if (start == rsSingle) return sp + 1;
   if (start == rsName) {
-    int32_t next;
-#if defined(__SSE2__)
-    // Most names end within the eight units after their first letter, before the line's end:
-    // one load finds that end, and the name is shorter than any length test needs.
-    if (sp + 9 <= Len) {
-      if (const uint32_t other = ScanDetail::NonIdentifierLanes(Line + sp + 1)) {
-        next = sp + 1 + int32_t(std::countr_zero(other)) / 2;
-        if (Line[next].unicode() < 128) {
-          if (!(Keywords[c] >> (next - sp) & 1)) return next;
-          NameEnd = next;
-          return -1;
-        }
-      }
+    int32_t next = NameEndInEight(Line, sp, Len);
+    if (next >= 0) {
+      if (next < Len && !(Keywords[c] >> (next - sp) & 1)) return next;
+    } else {
+      next = IdentifierEnd(Line, sp + 1, Len);
+      if (next < Len && !MayBeKeyword(Keywords, c, next - sp)) return next;
     }
-#endif
-    next = IdentifierEnd(Line, sp + 1, Len);
-    if (next < Len && !MayBeKeyword(Keywords, c, next - sp)) return next;
     NameEnd = next;
     return -1;
   }
