@@ -1128,21 +1128,22 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
 // end: most names. They are read in one load, of those eight or, where the line ends among
 // them, of the eight that end it; a line of fewer than eight one unit at a time. -1 for any
 // other name, which IdentifierEnd reads.
-[[gnu::always_inline]] inline int32_t NameEndInEight(const QChar* Line, int32_t sp, int32_t Len) {
-  int32_t next = sp + 1;
+[[gnu::always_inline]] inline qsizetype NameEndInEight(const QChar* Line, qsizetype sp,
+                                                       qsizetype Len) {
+  qsizetype next = sp + 1;
 #if defined(__SSE2__)
   if (sp + 9 <= Len) {
     const uint32_t other = ScanDetail::NonIdentifierLanes(Line + next);
     if (!other) return -1;
-    next += int32_t(std::countr_zero(other)) / 2;
+    next += std::countr_zero(other) / 2;
   } else if (Len >= 8) {
     const uint32_t other = ScanDetail::NonIdentifierLanes(Line + Len - 8) >> 2 * (next - (Len - 8));
     if (!other) return Len;
-    next += int32_t(std::countr_zero(other)) / 2;
+    next += std::countr_zero(other) / 2;
   } else
 #endif
   {
-    const int32_t end = std::min(Len, sp + 9);
+    const qsizetype end = std::min(Len, sp + 9);
     while (next < end && IsAsciiOf(Line[next], ccIdent)) ++next;
     if (next == Len) return Len;
     if (next == end) return -1;  // it goes on past the eight
@@ -1153,32 +1154,33 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
 // The column after the token at column sp of the current line that CodeRun reads (a blank, a
 // name that can be none of Keywords, a decimal number or a plain character); -1 where the
 // walk ends at it, and at a name that may be a keyword NameEnd is the column after it. A name
-// or number that reaches the line's last character ends it too.
-[[gnu::always_inline]] inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
-                                                  const tKeywordLengths& Keywords,
-                                                  int32_t& NameEnd) {
+// or number that reaches the line's last character ends it too. Its columns are of the
+// pointer's width, which index the line without a widening each token.
+[[gnu::always_inline]] inline qsizetype RunTokenEnd(const QChar* Line, qsizetype Len, qsizetype sp,
+                                                    const tKeywordLengths& Keywords,
+                                                    int32_t& NameEnd) {
   const char16_t c = Line[sp].unicode();
   if (c >= 128) return -1;
   const uint8_t start = RunStarts[c];
   if (start == rsSingle) return sp + 1;
   if (start == rsName) {
-    int32_t next = NameEndInEight(Line, sp, Len);
+    qsizetype next = NameEndInEight(Line, sp, Len);
     if (next >= 0) {
       if (next < Len && !(Keywords[c] >> (next - sp) & 1)) return next;
     } else {
-      next = IdentifierEnd(Line, sp + 1, Len);
-      if (next < Len && !MayBeKeyword(Keywords, c, next - sp)) return next;
+      next = IdentifierEnd(Line, int32_t(sp + 1), int32_t(Len));
+      if (next < Len && !MayBeKeyword(Keywords, c, int32_t(next - sp))) return next;
     }
-    NameEnd = next;
+    NameEnd = int32_t(next);
     return -1;
   }
   if (start == rsNumber) {
     // digits alone, the common case, without the walk over a fraction and an exponent (whose
     // "e" a letter beyond ASCII may stand for in lower case)
-    int32_t next = sp + 1;
+    qsizetype next = sp + 1;
     while (next < Len && IsDecimalDigit(Line[next])) ++next;
     const char16_t after = next < Len ? Line[next].unicode() : u' ';
-    if (after == u'.' || (after | 0x20) == u'e' || after >= 128) next = NumberEnd(sp) + 1;
+    if (after == u'.' || (after | 0x20) == u'e' || after >= 128) next = NumberEnd(int32_t(sp)) + 1;
     return next == Len ? -1 : next;
   }
   const bool code = (start == rsParen && Line[sp + 1] != u'*') ||
@@ -1205,7 +1207,7 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
   while (sp < last && IsBlank(line[sp])) ++sp;
   const int32_t start = sp;  // the first token of code
   NameEnd = -1;
-  const int32_t first = sp < last ? RunTokenEnd(line, len, sp, keywords, NameEnd) : -1;
+  const int32_t first = sp < last ? int32_t(RunTokenEnd(line, len, sp, keywords, NameEnd)) : -1;
   if (first < 0) {
     if (sp == from) return false;
     S.CharPos.sp = sp;
@@ -1215,10 +1217,10 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
   }
   // The tokens after the first need only their end, as long as what ":" is stays the same.
   const auto rest = [&]() __attribute__((always_inline)) {
-    int32_t i = first, next;
+    qsizetype i = first, next;
     NameEnd = -1;
     while (i < last && (next = RunTokenEnd(line, len, i, keywords, NameEnd)) >= 0) i = next;
-    return i;
+    return int32_t(i);
   };
   sp = rest();
   Builder.StmFound = true;
