@@ -181,6 +181,26 @@ inline void MarkCode() {
 int32_t FindProcLine(const QString& Name);
 bool IsProcHeader(const QString& Line, qsizetype Limit);
 
+#if defined(__SSE2__)
+namespace ScanDetail {
+// Two mask bits for each of the eight units at Units that is no ASCII identifier character.
+inline uint32_t NonIdentifierLanes(const QChar* Units) {
+  // x is outside [Low, Low + Count) where x - Low + 0x8000, as a signed unit, is above
+  // Count - 1 - 0x8000: the shift turns the range into the lowest Count values.
+  const auto outside = [](__m128i x, char16_t Low, char16_t Count) {
+    return _mm_cmpgt_epi16(_mm_add_epi16(x, _mm_set1_epi16(short(0x8000 - Low))),
+                           _mm_set1_epi16(short(Count - 1 - 0x8000)));
+  };
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Units));
+  const __m128i nonLetter = outside(_mm_or_si128(v, _mm_set1_epi16(0x20)), u'a', 26);
+  const __m128i nonDigit = outside(v, u'0', 10);
+  const __m128i other = _mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')),
+                                         _mm_and_si128(nonLetter, nonDigit));
+  return uint32_t(_mm_movemask_epi8(other));
+}
+}  // namespace ScanDetail
+#endif
+
 // The column after the identifier characters of Line from column From on, at most Len.
 // Eight ASCII characters a step while the line has them, and the last few of a line of at
 // least eight in the eight that end it, with the lanes before From passed over. The first
@@ -188,20 +208,7 @@ bool IsProcHeader(const QString& Line, qsizetype Limit);
 // word) and a line shorter than eight go through IsIdentChar.
 inline int32_t IdentifierEnd(const QChar* Line, int32_t From, int32_t Len) {
 #if defined(__SSE2__)
-  // An unsigned x - Low < Count is (x - Low) saturated down by Count - 1 being zero.
-  const auto inRange = [](__m128i v, char16_t Low, char16_t Count) {
-    const __m128i off = _mm_sub_epi16(v, _mm_set1_epi16(short(Low)));
-    return _mm_cmpeq_epi16(_mm_subs_epu16(off, _mm_set1_epi16(short(Count - 1))),
-                           _mm_setzero_si128());
-  };
-  // Two mask bits for each of the eight units from At that is no ASCII identifier character.
-  const auto others = [&](int32_t At) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + At));
-    const __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi16(0x20)), u'a', 26);
-    const __m128i ident = _mm_or_si128(_mm_or_si128(letter, inRange(v, u'0', 10)),
-                                       _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')));
-    return ~uint32_t(_mm_movemask_epi8(ident)) & 0xFFFF;
-  };
+  const auto others = [Line](int32_t At) { return ScanDetail::NonIdentifierLanes(Line + At); };
   for (;;) {
     uint32_t other;
     if (From + 8 <= Len) {

@@ -317,12 +317,15 @@ constexpr bool AnyWord(std::string_view Words, Visit&& visit) {
   return false;
 }
 
-// Per first letter, a bit for each length that one of the blank-separated Words has.
-using tKeywordLengths = std::array<uint32_t, 26>;
+// Per ASCII character, a bit for each length that one of the blank-separated Words beginning
+// with it in either case has: the raw character indexes it, without its lower case.
+using tKeywordLengths = std::array<uint32_t, 128>;
 constexpr tKeywordLengths KeywordLengths(std::string_view Words) {
   tKeywordLengths t{};
   AnyWord(Words, [&t](std::string_view W) {
-    t[size_t(W[0] - 'a')] |= uint32_t(1) << W.size();
+    const uint32_t length = uint32_t(1) << W.size();
+    t[size_t(W[0])] |= length;
+    t[size_t(W[0] - 'a' + 'A')] |= length;
     return false;
   });
   return t;
@@ -334,10 +337,10 @@ const tKeywordLengths& ModeKeywordLengths() {
   return PascalState.InBody ? StatementLengths : DeclarationLengths;
 }
 
-// The word of Len characters whose lower-case first letter is c may be one of the keywords
-// with Lengths.
+// The word of Len characters whose first letter is the ASCII letter c may be one of the
+// keywords with Lengths.
 bool MayBeKeyword(const tKeywordLengths& Lengths, char16_t c, int32_t Len) {
-  return Len < 32 && (Lengths[size_t(c - u'a')] >> Len & 1);
+  return Len < 32 && (Lengths[c] >> Len & 1);
 }
 
 constexpr bool IsListed(std::string_view Words, std::string_view W) {
@@ -1120,29 +1123,64 @@ constexpr std::array<uint8_t, 128> RunStarts = MakeRunStarts();
 // ":" is a token of code alone unless it ends a case label.
 bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btCaseSel; }
 
+// The column after the name whose first letter stands at column sp of Line, of Len units,
+// where it ends within the eight units after that letter on an ASCII character or the line's
+// end: most names. They are read in one load, of those eight or, where the line ends among
+// them, of the eight that end it; a line of fewer than eight one unit at a time. -1 for any
+// other name, which IdentifierEnd reads.
+[[gnu::always_inline]] inline qsizetype NameEndInEight(const QChar* Line, qsizetype sp,
+                                                       qsizetype Len) {
+  qsizetype next = sp + 1;
+#if defined(__SSE2__)
+  if (sp + 9 <= Len) {
+    const uint32_t other = ScanDetail::NonIdentifierLanes(Line + next);
+    if (!other) return -1;
+    next += std::countr_zero(other) / 2;
+  } else if (Len >= 8) {
+    const uint32_t other = ScanDetail::NonIdentifierLanes(Line + Len - 8) >> 2 * (next - (Len - 8));
+    if (!other) return Len;
+    next += std::countr_zero(other) / 2;
+  } else
+#endif
+  {
+    const qsizetype end = std::min(Len, sp + 9);
+    while (next < end && IsAsciiOf(Line[next], ccIdent)) ++next;
+    if (next == Len) return Len;
+    if (next == end) return -1;  // it goes on past the eight
+  }
+  return Line[next].unicode() < 128 ? next : -1;
+}
+
 // The column after the token at column sp of the current line that CodeRun reads (a blank, a
 // name that can be none of Keywords, a decimal number or a plain character); -1 where the
 // walk ends at it, and at a name that may be a keyword NameEnd is the column after it. A name
-// or number that reaches the line's last character ends it too.
-inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
-                           const tKeywordLengths& Keywords, int32_t& NameEnd) {
+// or number that reaches the line's last character ends it too. Its columns are of the
+// pointer's width, which index the line without a widening each token.
+[[gnu::always_inline]] inline qsizetype RunTokenEnd(const QChar* Line, qsizetype Len, qsizetype sp,
+                                                    const tKeywordLengths& Keywords,
+                                                    int32_t& NameEnd) {
   const char16_t c = Line[sp].unicode();
   if (c >= 128) return -1;
   const uint8_t start = RunStarts[c];
   if (start == rsSingle) return sp + 1;
   if (start == rsName) {
-    const int32_t next = IdentifierEnd(Line, sp + 1, Len);
-    if (next < Len && !MayBeKeyword(Keywords, char16_t(c | 0x20), next - sp)) return next;
-    NameEnd = next;
+    qsizetype next = NameEndInEight(Line, sp, Len);
+    if (next >= 0) {
+      if (next < Len && !(Keywords[c] >> (next - sp) & 1)) return next;
+    } else {
+      next = IdentifierEnd(Line, int32_t(sp + 1), int32_t(Len));
+      if (next < Len && !MayBeKeyword(Keywords, c, int32_t(next - sp))) return next;
+    }
+    NameEnd = int32_t(next);
     return -1;
   }
   if (start == rsNumber) {
     // digits alone, the common case, without the walk over a fraction and an exponent (whose
     // "e" a letter beyond ASCII may stand for in lower case)
-    int32_t next = sp + 1;
+    qsizetype next = sp + 1;
     while (next < Len && IsDecimalDigit(Line[next])) ++next;
     const char16_t after = next < Len ? Line[next].unicode() : u' ';
-    if (after == u'.' || (after | 0x20) == u'e' || after >= 128) next = NumberEnd(sp) + 1;
+    if (after == u'.' || (after | 0x20) == u'e' || after >= 128) next = NumberEnd(int32_t(sp)) + 1;
     return next == Len ? -1 : next;
   }
   const bool code = (start == rsParen && Line[sp + 1] != u'*') ||
@@ -1157,7 +1195,7 @@ inline int32_t RunTokenEnd(const QChar* Line, int32_t Len, int32_t sp,
 // StmFound is set by every token after that start. Returns false when it read nothing. A
 // token that reaches the line's last character is left to the loop, whose step from it
 // enters the next line. Where the walk ends at a name, NameEnd is the column after it, else -1.
-bool CodeRun(int32_t& NameEnd) {
+[[gnu::always_inline]] inline bool CodeRun(int32_t& NameEnd) {
   tScanState& S = ScanState;
   // many calls start on a token for a rule (";", a comment, a string) or on nothing
   const char16_t at = S.CurChar.unicode();
@@ -1169,7 +1207,7 @@ bool CodeRun(int32_t& NameEnd) {
   while (sp < last && IsBlank(line[sp])) ++sp;
   const int32_t start = sp;  // the first token of code
   NameEnd = -1;
-  const int32_t first = sp < last ? RunTokenEnd(line, len, sp, keywords, NameEnd) : -1;
+  const int32_t first = sp < last ? int32_t(RunTokenEnd(line, len, sp, keywords, NameEnd)) : -1;
   if (first < 0) {
     if (sp == from) return false;
     S.CharPos.sp = sp;
@@ -1178,11 +1216,11 @@ bool CodeRun(int32_t& NameEnd) {
     return true;
   }
   // The tokens after the first need only their end, as long as what ":" is stays the same.
-  const auto rest = [&] {
-    int32_t i = first, next;
+  const auto rest = [&]() __attribute__((always_inline)) {
+    qsizetype i = first, next;
     NameEnd = -1;
     while (i < last && (next = RunTokenEnd(line, len, i, keywords, NameEnd)) >= 0) i = next;
-    return i;
+    return int32_t(i);
   };
   sp = rest();
   Builder.StmFound = true;
