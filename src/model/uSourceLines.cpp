@@ -69,29 +69,56 @@ QStringView tSourceLines::Widen(qsizetype Begin, qsizetype Length, tLineBuffer& 
 
 void tSourceLines::Bind(tLineWindow& Window) const {
   static const uint32_t noEnds[1] = {};
-  static const unsigned char noText[1] = {};
   Window.text_ = data_;
   Window.ends_ = data_ ? data_->Ends.data() : noEnds;
-  if (data_ && !data_->Latin1) {
-    Window.units_ = reinterpret_cast<const char16_t*>(data_->Wide.constData());
-    Window.begin_ = 0;
-    Window.end_ = data_->Wide.size();
+  Window.count_ = size();
+  Window.narrow_ = nullptr;
+  Window.wide_ = nullptr;
+  Window.size_ = 0;
+  Window.wideLast_ = -1;
+  Window.first_ = 1;
+  Window.last_ = 0;
+  if (!data_) return;
+  if (data_->Latin1) {
+    Window.narrow_ = reinterpret_cast<const unsigned char*>(data_->Narrow.constData());
+    Window.size_ = data_->Narrow.size();
     return;
   }
-  Window.narrow_ =
-      data_ ? reinterpret_cast<const unsigned char*>(data_->Narrow.constData()) : noText;
-  Window.narrowSize_ = data_ ? data_->Narrow.size() : 0;
-  Window.Fill(0, 0);
+  Window.wide_ = reinterpret_cast<const char16_t*>(data_->Wide.constData());
+  Window.size_ = data_->Wide.size();
+  // The lines that start at least LineLead units before the text's end: the line after the
+  // last end at or before that point is the last of them.
+  const qsizetype lastStart = Window.size_ - tLineWindow::LineLead;
+  const auto ends = data_->Ends.begin();
+  if (lastStart >= 0)
+    Window.wideLast_ = std::min<qsizetype>(
+        std::upper_bound(ends, data_->Ends.end(), lastStart) - ends, Window.count_ - 1);
 }
 
 // Enough for many lines at a time, little enough to stay in a core's cache.
 static constexpr qsizetype WindowUnits = 16 * 1024;
 
-void tLineWindow::Fill(qsizetype Begin, qsizetype End) {
-  const qsizetype length = std::max(End, std::min(Begin + WindowUnits, narrowSize_)) - Begin;
-  units_ = WidenFrom(narrow_, narrowSize_, Begin, length, buffer_).utf16();
-  begin_ = Begin;
-  end_ = Begin + length;
+void tLineWindow::Fill(qsizetype i) {
+  const qsizetype begin = i > 0 ? qsizetype(ends_[i - 1]) : 0;
+  if (wide_ && begin + LineLead <= size_) {
+    origin_ = reinterpret_cast<uintptr_t>(wide_);
+    first_ = 0;
+    last_ = wideLast_;
+    return;
+  }
+  // A stretch from line i on, copied or widened, with LineLead units after it that hold
+  // nothing of the text.
+  const qsizetype length =
+      std::max(qsizetype(ends_[i]), std::min(begin + WindowUnits, size_)) - begin;
+  char16_t* const out = buffer_.Room(length + LineLead);
+  if (narrow_)
+    WidenInto(narrow_ + begin, length, RoomFor(begin, length, size_), out);
+  else
+    std::copy_n(wide_ + begin, length, out);
+  std::fill_n(out + length, LineLead, u'\0');
+  origin_ = reinterpret_cast<uintptr_t>(out) - uintptr_t(begin) * 2;
+  first_ = i;
+  last_ = std::upper_bound(ends_ + i, ends_ + count_, uint32_t(begin + length)) - ends_ - 1;
 }
 
 QString tSourceLines::String(qsizetype i) const {

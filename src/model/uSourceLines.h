@@ -47,37 +47,53 @@ class tLineBuffer {
 };
 
 // Where the lines of one text are read one after another, as the scanner reads them. Bound
-// to a text once (tSourceLines::Bind), entering a line is a range check and a pointer add:
-// a one-byte text is widened a stretch of lines at a time, a UTF-16 text is held whole. The
-// bound text must outlive the reading and a view stays valid until the window is asked for
-// a line it does not hold.
+// to a text once (tSourceLines::Bind), it holds a stretch of whole lines: a one-byte text is
+// widened a stretch at a time, a UTF-16 text is held whole but for its last few units. Each
+// line it holds has LineLead units readable from its start, so a line start is read in one
+// load whatever the line's length. The bound text must outlive the reading and a view stays
+// valid until the window is asked for a line it does not hold.
 class tLineWindow {
  public:
+  // The units readable from the start of every line the window holds.
+  static constexpr qsizetype LineLead = 16;
+
   tLineWindow() = default;
   tLineWindow(const tLineWindow&) = delete;
   tLineWindow& operator=(const tLineWindow&) = delete;
 
   // Line i of the bound text, without its break.
   QStringView Line(qsizetype i) {
-    const qsizetype begin = i > 0 ? qsizetype(ends_[i - 1]) : 0, end = qsizetype(ends_[i]);
-    if (begin < begin_ || end > end_) [[unlikely]]
-      Fill(begin, end);
-    return QStringView(units_ + (begin - begin_), end - begin);
+    if (i < first_ || i > last_) [[unlikely]]
+      Fill(i);
+    return HeldLine(i);
   }
-  // Where the characters the window holds end: a line's view may be read on up to here.
-  const QChar* HeldEnd() const { return reinterpret_cast<const QChar*>(units_ + (end_ - begin_)); }
+  // The window holds line i, for an i not before the first line it holds (the line after one
+  // it has given is such a line); false for the text's first line and any beyond its last.
+  bool HoldsLineAfter(qsizetype i) const { return size_t(i) - 1 < size_t(last_); }
+  // Line i, where HoldsLineAfter(i).
+  QStringView HeldLineAfter(qsizetype i) const { return Held(ends_[i - 1], ends_[i]); }
 
  private:
   friend class tSourceLines;
-  // Widens a stretch of the one-byte text from Begin that reaches at least End.
-  void Fill(qsizetype Begin, qsizetype End);
+  QStringView HeldLine(qsizetype i) const { return Held(i > 0 ? ends_[i - 1] : 0, ends_[i]); }
+  QStringView Held(qsizetype Begin, qsizetype End) const {
+    return QStringView(reinterpret_cast<const char16_t*>(origin_ + uintptr_t(Begin) * 2),
+                       End - Begin);
+  }
+  // Makes the window hold line i, and the lines after it that fit.
+  void Fill(qsizetype i);
 
   std::weak_ptr<const void> text_;         // the bound text: never a later one at its address
   const uint32_t* ends_ = nullptr;         // its line ends
+  qsizetype count_ = 0;                    // its lines
   const unsigned char* narrow_ = nullptr;  // its characters where kept in bytes
-  qsizetype narrowSize_ = 0;
-  qsizetype begin_ = 0, end_ = 0;    // the stretch [begin_, end_) of the text
-  const char16_t* units_ = nullptr;  // its characters: in buffer_, or the UTF-16 text itself
+  const char16_t* wide_ = nullptr;         // else
+  qsizetype size_ = 0;                     // its units
+  qsizetype wideLast_ = -1;                // the last line of a UTF-16 text held in the text itself
+  // The lines [first_, last_] held, in buffer_ or the UTF-16 text itself: text unit k is at
+  // the address origin_ + 2 k. None while first_ > last_; last_ is never below 0.
+  qsizetype first_ = 1, last_ = 0;
+  uintptr_t origin_ = 0;
   tLineBuffer buffer_;
 };
 

@@ -60,18 +60,17 @@ static int32_t BlanksEnd(const QChar* Line, int32_t Len) {
 enum class tLineStart : uint8_t {
   Text,   // its text begins within its first sixteen units
   Blank,  // it holds nothing but characters up to the blank
-  Other,  // a longer indentation, or the window holds fewer than sixteen units from its start
+  Other,  // a longer indentation
 };
 
-// A line start settled in one step: where the window holds sixteen units from the line's
-// start and the line has more than characters up to the blank (blanks, tabs, control
-// characters) within them, Text is set to the first column that does and First to the first
-// that holds no blank or tab. Indentations of up to fifteen, the common case, take no branch
-// on their length.
+// A line start settled in one step: where the line has more than characters up to the blank
+// (blanks, tabs, control characters) within its first sixteen units, Text is set to the first
+// column that does and First to the first that holds no blank or tab. The window holds
+// sixteen units from the line's start (what lies past its end decides nothing), and
+// indentations of up to fifteen, the common case, take no branch on their length.
 [[gnu::always_inline]] static inline tLineStart ShortTextStart(const QChar* Line, int32_t Len,
-                                                               const QChar* HeldEnd, int32_t& First,
-                                                               int32_t& Text) {
-  if (HeldEnd - Line < 16) return tLineStart::Other;
+                                                               int32_t& First, int32_t& Text) {
+  static_assert(tLineWindow::LineLead >= 16);
   // The sixteen units as bytes, one a lane: signed saturation keeps a unit below 0x80 as it is
   // and makes any other a byte of 0x7F or above, beyond the blank.
   const __m128i units =
@@ -94,10 +93,10 @@ enum class tLineStart : uint8_t {
 // The first column of Line, of Len units, that holds more than characters up to the blank,
 // Len where none does; First is set to the first that holds no blank or tab.
 [[gnu::always_inline]] static inline int32_t TextStart(const QChar* Line, int32_t Len,
-                                                       const QChar* HeldEnd, int32_t& First) {
+                                                       int32_t& First) {
   int32_t text;
 #if defined(__SSE2__)
-  switch (ShortTextStart(Line, Len, HeldEnd, First, text)) {
+  switch (ShortTextStart(Line, Len, First, text)) {
     case tLineStart::Text:
       return text;
     case tLineStart::Blank:
@@ -155,8 +154,7 @@ static inline void EnterLineAt(int32_t Ze, QStringView Line, int32_t First) {
         return;
       }
       line = step.Window.Line(ze);
-    } while (TextStart(line.constData(), int32_t(line.size()), step.Window.HeldEnd(), first) ==
-             line.size());
+    } while (TextStart(line.constData(), int32_t(line.size()), first) == line.size());
     S.CharPos.ze = ze;
     SetCurrentLine(line);
     EnterAfter(prev, ze);
@@ -182,16 +180,17 @@ void NextLine() {
 #if defined(__SSE2__)
   // The common line comes first, with nothing it does not need in its way: the next line that
   // holds more than characters up to the blank, no directive, its text within sixteen units of
-  // its start.
+  // its start, in the window. The window was last asked for the current line or one before
+  // it, so it holds the next one unless it ends before it; a refill and anything else is the
+  // general loop's, reached by a jump: this path keeps no frame.
   const tScanState& S = ScanState;
-  tLineStep& step = LineStep;
+  const tLineStep& step = LineStep;
   const int32_t prev = S.CharPos.ze;
-  for (int32_t ze = prev + 1; ze < step.Count; ++ze) {
-    const QStringView line = step.Window.Line(ze);
+  for (int32_t ze = prev + 1; step.Window.HoldsLineAfter(ze); ++ze) {
+    const QStringView line = step.Window.HeldLineAfter(ze);
     const QChar* const data = line.constData();
     int32_t first, text;
-    const tLineStart start =
-        ShortTextStart(data, int32_t(line.size()), step.Window.HeldEnd(), first, text);
+    const tLineStart start = ShortTextStart(data, int32_t(line.size()), first, text);
     if (start == tLineStart::Blank) continue;
     if (start == tLineStart::Other || (data[0] == u'$' && step.Directives)) break;
     EnterAfter(prev, ze);

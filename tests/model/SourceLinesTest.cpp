@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // Every way of reading every line gives the line's text.
@@ -88,5 +91,41 @@ TEST(SourceLines, AWindowReadsLinesInAnyOrderAndOnlyFromItsOwnText) {
   for (const QString& text : {QStringLiteral("abc"), QStringLiteral("xyz")}) {
     const tSourceLines lines(QStringList{text});
     EXPECT_EQ(lines.Line(0, window), text);
+  }
+}
+
+// The window holds LineLead units from the start of every line it gives, the last few of a
+// text and its shortest lines too: a line start may be read in one load. The UTF-16 texts
+// are allocated to their size, so a read past them is caught where the build checks memory.
+TEST(SourceLines, AWindowHoldsAFullLeadFromEveryLineStart) {
+  const QString longLine = QString(40000, u'w');  // longer than a stretch
+  const struct {
+    const char* Name;
+    QStringList Lines;
+  } cases[] = {
+      {"short latin-1 lines", {u"a"_qs, u""_qs, u"bc"_qs, u"é"_qs}},
+      {"utf-16, short last lines", {u"begin x := '€';"_qs, u"  y;"_qs, u""_qs, u"end."_qs}},
+      {"utf-16, one short line", {u"€"_qs}},
+      {"utf-16, long lines", {longLine, u"€"_qs, longLine, u"ab"_qs, u""_qs}},
+      {"latin-1, long lines", {longLine, u"x"_qs, longLine, u""_qs}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString joined = c.Lines.join(QString());
+    std::vector<uint32_t> ends;
+    uint32_t end = 0;
+    for (const QString& line : c.Lines) ends.push_back(end += uint32_t(line.size()));
+    const tSourceLines lines(QString(joined.constData(), joined.size()), ends);
+    tLineWindow window;
+    for (const int pass : {0, 1})  // forwards, then backwards
+      for (qsizetype k = 0; k < c.Lines.size(); ++k) {
+        const qsizetype i = pass == 0 ? k : c.Lines.size() - 1 - k;
+        const QStringView line = lines.Line(i, window);
+        ASSERT_EQ(line, c.Lines[i]) << i;
+        char16_t lead[tLineWindow::LineLead];
+        std::memcpy(lead, line.utf16(), sizeof lead);
+        const qsizetype n = std::min(line.size(), tLineWindow::LineLead);
+        ASSERT_EQ(QStringView(lead, n), line.first(n)) << i;
+      }
   }
 }
