@@ -275,16 +275,14 @@ inline bool SameAsciiLetters(const QChar* Word, const char* Kw, int32_t Len) {
 }
 
 // The word of WordLen characters at the current character, whose first letter the caller
-// has checked, is Kw of Len characters. One compare turns most words away: their length.
-template <bool AnyCase>
+// has checked, is Kw of Len characters in any letter case. One compare turns most words
+// away: their length.
 inline bool WordIs(const char* Kw, int32_t Len, int32_t WordLen) {
   if (WordLen != Len) return false;
   const QChar* const word = ScanState.LineData + ScanState.CharPos.sp;
-  if (AnyCase && Len >= 2 && Len <= 16 && SameAsciiLetters(word, Kw, Len)) return true;
-  for (int32_t i = 1; i < Len; ++i) {
-    const QChar c = word[i];
-    if ((AnyCase ? LowerChar(c) : c.unicode()) != char16_t(Kw[i])) return false;
-  }
+  if (Len >= 2 && Len <= 16 && SameAsciiLetters(word, Kw, Len)) return true;
+  for (int32_t i = 1; i < Len; ++i)
+    if (LowerChar(word[i]) != char16_t(Kw[i])) return false;
   return true;
 }
 }  // namespace ScanDetail
@@ -293,33 +291,22 @@ inline bool WordIs(const char* Kw, int32_t Len, int32_t WordLen) {
 // characters after the first; the caller has checked that one). Moves nothing. A caller
 // that has measured the word passes its length.
 inline bool KeywordMatches(const char* Kw, int32_t Len, int32_t WordLen = WordLength()) {
-  return ScanDetail::WordIs<true>(Kw, Len, WordLen);
-}
-// The same as written: C and C++ are case-sensitive, so If and Mode::Default are names.
-inline bool KeywordMatchesAsWritten(const char* Kw, int32_t Len, int32_t WordLen = WordLength()) {
-  return ScanDetail::WordIs<false>(Kw, Len, WordLen);
+  return ScanDetail::WordIs(Kw, Len, WordLen);
 }
 
-// Both parsers' recognisers: takes the keyword Kw that the word of WordLen characters at the
-// current character is, in any letter case (AnyCase) or as written, recording its run and
-// moving onto its last character. On a failure InIdent stays set: the word is read as an
+// Pascal's recogniser: takes the keyword Kw that the word of WordLen characters at the
+// current character is, in any letter case, recording its run, moving onto its last
+// character and clearing StmPending. On a failure InIdent stays set: the word is read as an
 // identifier.
-template <bool AnyCase>
-inline bool TakeKeyword(const char* Kw, int32_t Len, int32_t WordLen) {
+inline bool MatchKeyword(const char* Kw, int32_t Len, int32_t WordLen) {
   tScanState& S = ScanState;
   S.InIdent = true;
-  if (!ScanDetail::WordIs<AnyCase>(Kw, Len, WordLen)) return false;
+  if (!ScanDetail::WordIs(Kw, Len, WordLen)) return false;
   SetArt(artKeyword, ScanPosition());
   S.CharPos.sp += Len - 1;
   S.CurChar = S.LineData[S.CharPos.sp];
   S.InIdent = false;
-  return true;
-}
-
-// Pascal's recogniser: TakeKeyword in any letter case; a match also clears StmPending.
-inline bool MatchKeyword(const char* Kw, int32_t Len, int32_t WordLen) {
-  if (!TakeKeyword<true>(Kw, Len, WordLen)) return false;
-  ScanState.StmPending = false;
+  S.StmPending = false;
   return true;
 }
 
