@@ -410,17 +410,8 @@ void CarriedCommentBlock(const tSourcePos& Start, const tSourcePos& Prev) {
   return true;
 }
 
-// The ':' at the current character is half of a scope "::": the next character or the last one
-// of the token before (Builder.ScanPos) is a ':'. Both are read in the current line where they
-// lie in it, as they nearly always do.
-bool IsScopeColon() {
-  const tScanState& S = ScanState;
-  const int32_t sp = S.CharPos.sp;
-  if (sp + 1 < S.LineLen && S.LineData[sp + 1] == u':') return true;
-  const tSourcePos prev = Builder.ScanPos;
-  if (prev.ze != S.CharPos.ze) return PrevChar() == u':';
-  return prev.sp >= 0 && prev.sp < S.LineLen && S.LineData[prev.sp] == u':';
-}
+// The ':' at the current character is half of a scope "::".
+bool IsScopeColon() { return NextIs(u':') || PrevChar() == u':'; }
 
 // The kind of the token that starts with the character c, which is no letter and starts no
 // comment, read to its end.

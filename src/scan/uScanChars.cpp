@@ -262,6 +262,9 @@ void StepBack() {
 
 QChar PrevChar() {
   const tSourcePos P = Builder.ScanPos;
+  // nearly always in the current line, read there
+  const tScanState& S = ScanState;
+  if (P.ze == S.CharPos.ze && P.sp >= 0 && P.sp < S.LineLen) return S.LineData[P.sp];
   if (P.ze < 0 || P.ze >= LineCount()) return QChar(0);
   return P.sp >= 0 && P.sp < SourceDoc.Lines.LineSize(P.ze) ? SourceDoc.Lines.At(P.ze, P.sp)
                                                             : QChar(0);
