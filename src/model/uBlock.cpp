@@ -27,14 +27,28 @@ static uint32_t SubInfosUsed = 0;  // entries [0, SubInfosUsed) belong to this t
 static std::vector<uint32_t> FreeSubInfos;
 constexpr uint32_t MaxSubInfos = (1u << 24) - 1;
 
-// Rectangles come zeroed by the allocator, plain data whose zero bytes are values. Record
-// chunks are written only as records are handed out: fresh pages stay untouched until then,
-// and a chunk used by an earlier tree needs no pass of its own to clear it.
-template <typename Chunk>
-static Chunk* NewChunk(bool Zeroed) {
-  void* chunk = Zeroed ? std::calloc(1, sizeof(Chunk)) : std::malloc(sizeof(Chunk));
+// Rectangles come zeroed by the allocator, plain data whose zero bytes are values.
+static tRectChunk* NewRectChunk() {
+  void* chunk = std::calloc(1, sizeof(tRectChunk));
   if (!chunk) throw std::bad_alloc();
-  return static_cast<Chunk*>(chunk);
+  return static_cast<tRectChunk*>(chunk);
+}
+
+// Record chunks are cut from slabs of one large page, since a large tree's records are
+// tens of megabytes. They are written only as records are handed out: fresh pages stay
+// untouched until then, and a chunk used by an earlier tree needs no pass of its own to
+// clear it.
+static_assert(LargePages::PageBytes % sizeof(tBlockListChunk) == 0);
+static std::vector<void*> Slabs;
+static size_t ChunksCutFromSlabs = 0;
+
+static tBlockListChunk* NewRecordChunk() {
+  constexpr size_t perSlab = LargePages::PageBytes / sizeof(tBlockListChunk);
+  if (ChunksCutFromSlabs % perSlab == 0) {
+    Slabs.reserve(Slabs.size() + 1);
+    Slabs.push_back(LargePages::Allocate(LargePages::PageBytes));
+  }
+  return static_cast<tBlockListChunk*>(Slabs.back()) + ChunksCutFromSlabs++ % perSlab;
 }
 
 static void FreeRectChunks() {
@@ -46,8 +60,8 @@ static void FreeRectChunks() {
 // parse. Rectangles are made again by the layout of each tree.
 static struct ChunkOwner {
   ~ChunkOwner() {
-    for (size_t i = 1; i < Chunks.size(); ++i) std::free(Chunks[i]);
     Chunks.clear();
+    for (void* slab : Slabs) LargePages::Free(slab, LargePages::PageBytes);
     FreeRectChunks();
   }
 } chunkOwner;
@@ -55,13 +69,13 @@ static struct ChunkOwner {
 TRect& detail::NewRect(const tBlockInfo* B) {
   const uint32_t c = B->Nr / BlockListChunkSize;
   if (c >= RectChunks.size()) RectChunks.resize(c + 1);
-  if (!RectChunks[c]) RectChunks[c] = NewChunk<tRectChunk>(true);
+  if (!RectChunks[c]) RectChunks[c] = NewRectChunk();
   return (*RectChunks[c])[B->Nr % BlockListChunkSize];
 }
 
 // The chunk where the next record goes, at the start of the store or after a full chunk.
 static void EnterChunk(size_t Index) {
-  if (Index >= Chunks.size()) Chunks.push_back(NewChunk<tBlockListChunk>(false));
+  if (Index >= Chunks.size()) Chunks.push_back(NewRecordChunk());
   FreeRecord = Chunks[Index]->data();
   ChunkEnd = FreeRecord + BlockListChunkSize;
 }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
-std::vector<tTextRecord> TextRuns;
+tLargeVector<tTextRecord> TextRuns;
 int32_t TextRunCount = 0;
 tSourceDoc SourceDoc;
 int ExitCode = 0;

@@ -7,6 +7,7 @@
 // to FatalError; tools and tests catch EFatal and go on with the next input.
 #pragma once
 
+#include "model/uLargePages.h"
 #include "model/uSourceLines.h"
 
 #include <QDateTime>
@@ -191,7 +192,7 @@ struct tTextRecord {
   friend bool operator==(const tTextRecord&, const tTextRecord&) = default;
 };
 
-extern std::vector<tTextRecord> TextRuns;
+extern tLargeVector<tTextRecord> TextRuns;
 extern int32_t TextRunCount;
 
 struct tSourceDoc {
@@ -201,7 +202,7 @@ struct tSourceDoc {
   QDateTime Date;
   tLanguage Lang = lgUnknown;
   tSourceLines Lines;
-  std::vector<tLineInfo> LineInfo;
+  tLargeVector<tLineInfo> LineInfo;
   int32_t StartLine = 0;
   int32_t EndLine = 0;
 };

@@ -135,6 +135,7 @@ class tLineBuilder {
   void Grow(qsizetype Room) {
     own_.resize(Room);
     begin_ = reinterpret_cast<Unit*>(own_.data()), room_ = Room;
+    LargePages::Advise(begin_ + pos_, size_t(Room - pos_) * sizeof(Unit));
   }
   tLineState state_ = tLineState::LineStart;
   bool shared_ = false;
@@ -474,6 +475,7 @@ std::optional<tSourceLines> DecodeCountedParts(int Fd, std::vector<tPart>& Parts
                                                tOutcome& Outcome) {
   tText<Unit> text(Units, Qt::Uninitialized);
   Unit* const base = reinterpret_cast<Unit*>(text.data());
+  LargePages::Advise(base, size_t(Units) * sizeof(Unit));
   std::vector<tLineBuilder<Unit>> builders;
   builders.reserve(Parts.size());
   qsizetype at = 0;

@@ -99,6 +99,21 @@ TEST(BlockStore, ForEachVisitsEveryAllocatedRecordAndStops) {
   EXPECT_EQ(visited, 1031);
 }
 
+// Chunks after the first are cut from shared slabs: records on both sides of a slab's edge,
+// written after one another, must stay apart.
+TEST(BlockStore, RecordsAcrossSlabEdgesAreDistinct) {
+  Allocate(70 * BlockListChunkSize);
+  TBlock::ForEach([](pBlockInfo b) { return b->TxtStart.ze = int32_t(b->Nr), false; });
+  uint32_t expected = 0;
+  TBlock::ForEach([&](pBlockInfo b) {
+    EXPECT_EQ(b->Nr, expected);
+    EXPECT_EQ(b->TxtStart.ze, int32_t(expected));
+    EXPECT_EQ(TBlock::BlockByNr(expected), b);
+    return ++expected, false;
+  });
+  EXPECT_EQ(expected, 70u * BlockListChunkSize + 1);
+}
+
 TEST(BlockStore, ContainsPosIsInclusive) {
   tBlockInfo b{};
   b.TxtStart = {3, 4};
