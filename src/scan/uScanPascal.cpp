@@ -1135,11 +1135,11 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
   if (sp + 9 <= Len) {
     const uint32_t other = ScanDetail::NonIdentifierLanes(Line + next);
     if (!other) return -1;
-    next += std::countr_zero(other) / 2;
+    next += unsigned(std::countr_zero(other)) / 2;
   } else if (Len >= 8) {
     const uint32_t other = ScanDetail::NonIdentifierLanes(Line + Len - 8) >> 2 * (next - (Len - 8));
     if (!other) return Len;
-    next += std::countr_zero(other) / 2;
+    next += unsigned(std::countr_zero(other)) / 2;
   } else
 #endif
   {
