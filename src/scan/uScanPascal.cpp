@@ -1004,10 +1004,19 @@ bool AsmLabel() {
   return true;
 }
 
+// The ";" token, with what follows it on its line where that is the common end of a line.
+void SemicolonToken() {
+  PascalState.TokStart = ScanPosition();
+  Semicolon();
+  TokenTail();
+  LineAfterSemicolon();
+}
+
 // char-token -> blanks | number | "$" | "%" | "&" [name] | string | "(*" comment "*)"
-//             | "{" comment "}" | "//" comment | ":" | ";" | "@" | other character
-// Every token but blanks, a line comment and an asm label ends in the tail, which starts a
-// statement where one is pending.
+//             | "{" comment "}" | "//" comment | ":" | "@" | other character
+// (";", where most walks stop, is told first by the main loop.) Every token but blanks, a
+// line comment and an asm label ends in the tail, which starts a statement where one is
+// pending.
 void CharToken() {
   const QChar ch = ScanState.CurChar;
   if (ch == u'_' || (ch.unicode() >= 128 && ch.isDigit())) {
@@ -1064,11 +1073,6 @@ void CharToken() {
       MarkCode();
       if (PascalState.InBody && Builder.LastBlock->Typ == btCaseSel) PascalState.StmFollows = true;
       break;
-    case u';':
-      Semicolon();
-      TokenTail();
-      LineAfterSemicolon();
-      return;
     case u'@':
       if (AsmLabel()) return;
       break;
@@ -1261,7 +1265,9 @@ void MainLoop() {
     if (CodeRun(nameEnd) && AtEot()) break;
     PascalState.StmFollows = false;
     Builder.StmFound = true;
-    if (IsAsciiLetter(ScanState.CurChar))
+    if (ScanState.CurChar == u';')
+      SemicolonToken();
+    else if (IsAsciiLetter(ScanState.CurChar))
       Word(nameEnd);
     else
       CharToken();
