@@ -1130,12 +1130,15 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
 // The column after the name whose first letter stands at column sp of Line, of Len units,
 // where it ends within the eight units after that letter on an ASCII character or the line's
 // end: most names. They are read in one load, of those eight or, where the line ends among
-// them, of the eight that end it; a line of fewer than eight one unit at a time. -1 for any
-// other name, which IdentifierEnd reads.
+// them, of the eight that end it; on a line of fewer than eight, of the eight after the
+// letter, which the units readable from a line's start hold, with the lanes past its end
+// taken as a stop. -1 for any other name, which IdentifierEnd reads. Line is the current
+// line.
 [[gnu::always_inline]] inline qsizetype NameEndInEight(const QChar* Line, qsizetype sp,
                                                        qsizetype Len) {
   qsizetype next = sp + 1;
 #if defined(__SSE2__)
+  static_assert(tLineWindow::LineLead >= 16);
   if (sp + 9 <= Len) {
     const uint32_t other = ScanDetail::NonIdentifierLanes(Line + next);
     if (!other) return -1;
@@ -1144,14 +1147,17 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
     const uint32_t other = ScanDetail::NonIdentifierLanes(Line + Len - 8) >> 2 * (next - (Len - 8));
     if (!other) return Len;
     next += unsigned(std::countr_zero(other)) / 2;
-  } else
-#endif
-  {
-    const qsizetype end = std::min(Len, sp + 9);
-    while (next < end && IsAsciiOf(Line[next], ccIdent)) ++next;
+  } else {
+    const uint32_t other = ScanDetail::NonIdentifierLanes(Line + next) | ~0u << 2 * (Len - next);
+    next += unsigned(std::countr_zero(other)) / 2;
     if (next == Len) return Len;
-    if (next == end) return -1;  // it goes on past the eight
   }
+#else
+  const qsizetype end = std::min(Len, sp + 9);
+  while (next < end && IsAsciiOf(Line[next], ccIdent)) ++next;
+  if (next == Len) return Len;
+  if (next == end) return -1;  // it goes on past the eight
+#endif
   return Line[next].unicode() < 128 ? next : -1;
 }
 
