@@ -1234,7 +1234,8 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
   };
   sp = rest();
   Builder.StmFound = true;
-  SetContent(ze, ContentStatement);
+  // the walk read a token on line ze, which is thus one of the text's, all of which LineInfo has
+  SourceDoc.LineInfo[size_t(ze)].Content |= ContentStatement;
   SetArt(artStatement, {ze, start});
   bool stmFound = true;
   if (S.StmPending) {
