@@ -188,15 +188,17 @@ inline uint32_t NonIdentifierLanes(const QChar* Units) {
   // x is outside [Low, Low + Count) where x - Low + 0x8000, as a signed unit, is above
   // Count - 1 - 0x8000: the shift turns the range into the lowest Count values.
   const auto outside = [](__m128i x, char16_t Low, char16_t Count) {
-    return _mm_cmpgt_epi16(_mm_add_epi16(x, _mm_set1_epi16(short(0x8000 - Low))),
-                           _mm_set1_epi16(short(Count - 1 - 0x8000)));
+    __m128i top = _mm_set1_epi16(short(Count - 1 - 0x8000));
+    // Hidden from GCC, which would compare with top + 1 as a minimum and an equality.
+    asm("" : "+x"(top));
+    return _mm_cmpgt_epi16(_mm_add_epi16(x, _mm_set1_epi16(short(0x8000 - Low))), top);
   };
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Units));
   const __m128i nonLetter = outside(_mm_or_si128(v, _mm_set1_epi16(0x20)), u'a', 26);
-  const __m128i nonDigit = outside(v, u'0', 10);
-  const __m128i other = _mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')),
-                                         _mm_and_si128(nonLetter, nonDigit));
-  return uint32_t(_mm_movemask_epi8(other));
+  // The letters' test is the longer chain: the others meet before it ends.
+  const __m128i nonDigit =
+      _mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')), outside(v, u'0', 10));
+  return uint32_t(_mm_movemask_epi8(_mm_and_si128(nonLetter, nonDigit)));
 }
 }  // namespace ScanDetail
 #endif

@@ -1004,10 +1004,19 @@ bool AsmLabel() {
   return true;
 }
 
+// The ";" token, with what follows it on its line where that is the common end of a line.
+void SemicolonToken() {
+  PascalState.TokStart = ScanPosition();
+  Semicolon();
+  TokenTail();
+  LineAfterSemicolon();
+}
+
 // char-token -> blanks | number | "$" | "%" | "&" [name] | string | "(*" comment "*)"
-//             | "{" comment "}" | "//" comment | ":" | ";" | "@" | other character
-// Every token but blanks, a line comment and an asm label ends in the tail, which starts a
-// statement where one is pending.
+//             | "{" comment "}" | "//" comment | ":" | "@" | other character
+// (";", where most walks stop, is told first by the main loop.) Every token but blanks, a
+// line comment and an asm label ends in the tail, which starts a statement where one is
+// pending.
 void CharToken() {
   const QChar ch = ScanState.CurChar;
   if (ch == u'_' || (ch.unicode() >= 128 && ch.isDigit())) {
@@ -1064,11 +1073,6 @@ void CharToken() {
       MarkCode();
       if (PascalState.InBody && Builder.LastBlock->Typ == btCaseSel) PascalState.StmFollows = true;
       break;
-    case u';':
-      Semicolon();
-      TokenTail();
-      LineAfterSemicolon();
-      return;
     case u'@':
       if (AsmLabel()) return;
       break;
@@ -1126,28 +1130,34 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
 // The column after the name whose first letter stands at column sp of Line, of Len units,
 // where it ends within the eight units after that letter on an ASCII character or the line's
 // end: most names. They are read in one load, of those eight or, where the line ends among
-// them, of the eight that end it; a line of fewer than eight one unit at a time. -1 for any
-// other name, which IdentifierEnd reads.
+// them, of the eight that end it; on a line of fewer than eight, of the eight after the
+// letter, which the units readable from a line's start hold, with the lanes past its end
+// taken as a stop. -1 for any other name, which IdentifierEnd reads. Line is the current
+// line.
 [[gnu::always_inline]] inline qsizetype NameEndInEight(const QChar* Line, qsizetype sp,
                                                        qsizetype Len) {
   qsizetype next = sp + 1;
 #if defined(__SSE2__)
+  static_assert(tLineWindow::LineLead >= 16);
   if (sp + 9 <= Len) {
     const uint32_t other = ScanDetail::NonIdentifierLanes(Line + next);
     if (!other) return -1;
-    next += std::countr_zero(other) / 2;
+    next += unsigned(std::countr_zero(other)) / 2;
   } else if (Len >= 8) {
     const uint32_t other = ScanDetail::NonIdentifierLanes(Line + Len - 8) >> 2 * (next - (Len - 8));
     if (!other) return Len;
-    next += std::countr_zero(other) / 2;
-  } else
-#endif
-  {
-    const qsizetype end = std::min(Len, sp + 9);
-    while (next < end && IsAsciiOf(Line[next], ccIdent)) ++next;
+    next += unsigned(std::countr_zero(other)) / 2;
+  } else {
+    const uint32_t other = ScanDetail::NonIdentifierLanes(Line + next) | ~0u << 2 * (Len - next);
+    next += unsigned(std::countr_zero(other)) / 2;
     if (next == Len) return Len;
-    if (next == end) return -1;  // it goes on past the eight
   }
+#else
+  const qsizetype end = std::min(Len, sp + 9);
+  while (next < end && IsAsciiOf(Line[next], ccIdent)) ++next;
+  if (next == Len) return Len;
+  if (next == end) return -1;  // it goes on past the eight
+#endif
   return Line[next].unicode() < 128 ? next : -1;
 }
 
@@ -1224,7 +1234,8 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
   };
   sp = rest();
   Builder.StmFound = true;
-  SetContent(ze, ContentStatement);
+  // the walk read a token on line ze, which is thus one of the text's, all of which LineInfo has
+  SourceDoc.LineInfo[size_t(ze)].Content |= ContentStatement;
   SetArt(artStatement, {ze, start});
   bool stmFound = true;
   if (S.StmPending) {
@@ -1261,7 +1272,9 @@ void MainLoop() {
     if (CodeRun(nameEnd) && AtEot()) break;
     PascalState.StmFollows = false;
     Builder.StmFound = true;
-    if (IsAsciiLetter(ScanState.CurChar))
+    if (ScanState.CurChar == u';')
+      SemicolonToken();
+    else if (IsAsciiLetter(ScanState.CurChar))
       Word(nameEnd);
     else
       CharToken();
