@@ -636,7 +636,8 @@ void ReadPlainTokens(const QChar* Line, int32_t Last, tPlainRead& R) {
 
 #if defined(__SSE2__)
 // The classes of the 16 characters at Line, one bit each; Beyond tells whether any is at or
-// above 128, and the others hold only then.
+// above 127 (DEL, which the walk token by token reads as well, saves a test), and the others
+// hold only where none is.
 struct tPlainMasks {
   bool Beyond;
   uint32_t Ident;    // an ASCII letter, digit or '_'
@@ -647,12 +648,13 @@ struct tPlainMasks {
 inline tPlainMasks ClassifyPlain(const QChar* Line) {
   const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line));
   const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + 8));
-  const __m128i beyond = _mm_and_si128(_mm_or_si128(lo, hi), _mm_set1_epi16(short(0xFF80)));
+  // One byte a character, saturated as signed: 127 and above become 0x7F or 0x80, the only
+  // bytes whose sign one more sets.
+  const __m128i v = _mm_packs_epi16(lo, hi);
   tPlainMasks m{};
-  m.Beyond = _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF;
+  m.Beyond = _mm_movemask_epi8(_mm_add_epi8(v, _mm_set1_epi8(1))) != 0;
   if (m.Beyond) return m;
-  // All below 128: one byte a character, compared as signed bytes.
-  const __m128i v = _mm_packus_epi16(lo, hi);
+  // All below 127: compared as signed bytes.
   const auto eq = [&](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
   // x + 128 - Low wraps the range onto the lowest signed bytes, all below it onto the highest.
   const auto in = [](__m128i x, char Low, char High) {
@@ -678,7 +680,7 @@ inline tPlainMasks ClassifyPlain(const QChar* Line) {
 // only at the starts of words and at the special characters; the others are
 // plain tokens of one character. Returns whether it stopped at a token that is not plain,
 // after the one that closes the parentheses or at the line's end; false where it leaves the
-// rest of the line (a line shorter than a step, or a character at or above 128 ahead) to
+// rest of the line (a line shorter than a step, or a character at or above 127 ahead) to
 // ReadPlainTokens.
 template <tPlainWalk Walk>
 bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
