@@ -856,6 +856,53 @@ void SkipUntil(tBlockTyp K, const char* What, const tSourcePos& At) {
   } while (CState.TokKind != K);
 }
 
+// SkipUntil(btDblPoint) for a label whose value, a number or a name, and its ':' follow its
+// keyword (the current token) in the keyword's line, the common "case 2:" and "default:":
+// the tokens are taken as GetToken takes them, in one look at the line. False, having taken
+// nothing, for any other label, which SkipUntil reads.
+bool TakeLabelInLine() {
+  tScanState& S = ScanState;
+  if (S.HoldNext || AtEot() || !IsCaseLabel(Builder.CurBlock)) return false;
+  const QChar* const line = S.LineData;
+  const int32_t size = S.LineLen, ze = S.CharPos.ze;
+  const auto blanksFrom = [&](int32_t At) {
+    while (At < size && IsBlank(line[At])) ++At;
+    return At;
+  };
+  int32_t before = S.CharPos.sp;  // the last column of the token before the ':'
+  int32_t colon = blanksFrom(before + 1);
+  const int32_t first = colon;  // that of the label's first token
+  if (colon < size && line[colon] != u':') {
+    int32_t end = colon + 1;
+    if (IsDecimalDigit(line[colon])) {  // a digit is a token of its own, and so is each after it
+      while (end < size && IsDecimalDigit(line[end])) ++end;
+      if (end < size && (IsIdentChar(line[end]) || line[end].unicode() >= 128)) return false;
+    } else if (IsAsciiLetter(line[colon]) || line[colon] == u'_') {
+      end = IdentifierEnd(line, end, size);
+      if (FindKeyword(line + colon, end - colon)) return false;
+    } else {
+      return false;
+    }
+    before = end - 1;
+    colon = blanksFrom(end);
+  }
+  // A ':' that is half of a scope "::" ends no label.
+  if (colon >= size || line[colon] != u':' || (colon + 1 < size && line[colon + 1] == u':'))
+    return false;
+  SetContent(ze, ContentStatement);
+  SetArt(artStatement, {ze, first});
+  Builder.ScanPos = {ze, before};
+  Builder.StmFound = true;
+  const tSourcePos at{ze, colon};
+  StorePosition(at);
+  S.CurChar = line[colon];
+  CState.TokPos = at;
+  CState.TokChar = u':';
+  CState.CodeToken = true;
+  CState.TokKind = btDblPoint;
+  return true;
+}
+
 // GetToken until the parentheses opened so far are closed: those of the construct What that
 // begins at At.
 void SkipParens(const char* What, const tSourcePos& At) {
@@ -1035,7 +1082,7 @@ bool ParseStatementFrom(bool First) {
       case btCaseElse: {
         const tSourcePos at = CState.TokPos;
         Found(CState.TokKind);
-        SkipUntil(btDblPoint, "case label", at);
+        if (!TakeLabelInLine()) SkipUntil(btDblPoint, "case label", at);
         GetToken();
         continue;  // the statement after the label starts a placeholder
       }
