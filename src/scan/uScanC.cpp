@@ -355,8 +355,17 @@ void SkipLiteral(char16_t Quote) {
 }
 
 // block-comment -> "/*" { char } "*/"
+// The walk across lines, for a comment that does not close on its line: a call, so that the
+// search in the line stays small where the token readers inline it.
+[[gnu::noinline]] void SkipBlockCommentAcrossLines() {
+  ScanState.InComment = true;
+  NextChar();  // onto the opening star, which cannot also close the comment
+  do NextCharUntil(tStopChars{u'*', u'*'}, "comment", CState.TokPos);
+  while (!SkipIfNext(u'/'));
+  ScanState.InComment = false;
+}
 // One that closes on its line is found there at once; the walk across lines reads the others.
-void SkipBlockComment() {
+inline void SkipBlockComment() {
   tScanState& S = ScanState;
   if (!S.HoldNext) {
     const QChar* const line = S.LineData;
@@ -372,11 +381,7 @@ void SkipBlockComment() {
       }
     }
   }
-  ScanState.InComment = true;
-  NextChar();  // onto the opening star, which cannot also close the comment
-  do NextCharUntil(tStopChars{u'*', u'*'}, "comment", CState.TokPos);
-  while (!SkipIfNext(u'/'));
-  ScanState.InComment = false;
+  SkipBlockCommentAcrossLines();
 }
 
 // A comment that started its line inside a function was carried to the next token; before
