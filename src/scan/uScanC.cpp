@@ -355,8 +355,17 @@ void SkipLiteral(char16_t Quote) {
 }
 
 // block-comment -> "/*" { char } "*/"
+// The walk across lines, for a comment that does not close on its line: a call, so that the
+// search in the line stays small where the token readers inline it.
+[[gnu::noinline]] void SkipBlockCommentAcrossLines() {
+  ScanState.InComment = true;
+  NextChar();  // onto the opening star, which cannot also close the comment
+  do NextCharUntil(tStopChars{u'*', u'*'}, "comment", CState.TokPos);
+  while (!SkipIfNext(u'/'));
+  ScanState.InComment = false;
+}
 // One that closes on its line is found there at once; the walk across lines reads the others.
-void SkipBlockComment() {
+inline void SkipBlockComment() {
   tScanState& S = ScanState;
   if (!S.HoldNext) {
     const QChar* const line = S.LineData;
@@ -372,11 +381,7 @@ void SkipBlockComment() {
       }
     }
   }
-  ScanState.InComment = true;
-  NextChar();  // onto the opening star, which cannot also close the comment
-  do NextCharUntil(tStopChars{u'*', u'*'}, "comment", CState.TokPos);
-  while (!SkipIfNext(u'/'));
-  ScanState.InComment = false;
+  SkipBlockCommentAcrossLines();
 }
 
 // A comment that started its line inside a function was carried to the next token; before
@@ -636,7 +641,8 @@ void ReadPlainTokens(const QChar* Line, int32_t Last, tPlainRead& R) {
 
 #if defined(__SSE2__)
 // The classes of the 16 characters at Line, one bit each; Beyond tells whether any is at or
-// above 128, and the others hold only then.
+// above 127 (DEL, which the walk token by token reads as well, saves a test), and the others
+// hold only where none is.
 struct tPlainMasks {
   bool Beyond;
   uint32_t Ident;    // an ASCII letter, digit or '_'
@@ -647,12 +653,13 @@ struct tPlainMasks {
 inline tPlainMasks ClassifyPlain(const QChar* Line) {
   const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line));
   const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line + 8));
-  const __m128i beyond = _mm_and_si128(_mm_or_si128(lo, hi), _mm_set1_epi16(short(0xFF80)));
+  // One byte a character, saturated as signed: 127 and above become 0x7F or 0x80, the only
+  // bytes whose sign one more sets.
+  const __m128i v = _mm_packs_epi16(lo, hi);
   tPlainMasks m{};
-  m.Beyond = _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF;
+  m.Beyond = _mm_movemask_epi8(_mm_add_epi8(v, _mm_set1_epi8(1))) != 0;
   if (m.Beyond) return m;
-  // All below 128: one byte a character, compared as signed bytes.
-  const __m128i v = _mm_packus_epi16(lo, hi);
+  // All below 127: compared as signed bytes.
   const auto eq = [&](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
   // x + 128 - Low wraps the range onto the lowest signed bytes, all below it onto the highest.
   const auto in = [](__m128i x, char Low, char High) {
@@ -678,7 +685,7 @@ inline tPlainMasks ClassifyPlain(const QChar* Line) {
 // only at the starts of words and at the special characters; the others are
 // plain tokens of one character. Returns whether it stopped at a token that is not plain,
 // after the one that closes the parentheses or at the line's end; false where it leaves the
-// rest of the line (a line shorter than a step, or a character at or above 128 ahead) to
+// rest of the line (a line shorter than a step, or a character at or above 127 ahead) to
 // ReadPlainTokens.
 template <tPlainWalk Walk>
 bool ReadPlainTokensWide(const QChar* Line, int32_t Last, tPlainRead& R) {
@@ -852,6 +859,53 @@ void SkipUntil(tBlockTyp K, const char* What, const tSourcePos& At) {
           QStringLiteral("the text ends before the \"%1\" of the %2 at %3")
               .arg(QLatin1String(K == btBegin ? "{" : ":"), QLatin1String(What), PosText(At)));
   } while (CState.TokKind != K);
+}
+
+// SkipUntil(btDblPoint) for a label whose value, a number or a name, and its ':' follow its
+// keyword (the current token) in the keyword's line, the common "case 2:" and "default:":
+// the tokens are taken as GetToken takes them, in one look at the line. False, having taken
+// nothing, for any other label, which SkipUntil reads.
+bool TakeLabelInLine() {
+  tScanState& S = ScanState;
+  if (S.HoldNext || AtEot() || !IsCaseLabel(Builder.CurBlock)) return false;
+  const QChar* const line = S.LineData;
+  const int32_t size = S.LineLen, ze = S.CharPos.ze;
+  const auto blanksFrom = [&](int32_t At) {
+    while (At < size && IsBlank(line[At])) ++At;
+    return At;
+  };
+  int32_t before = S.CharPos.sp;  // the last column of the token before the ':'
+  int32_t colon = blanksFrom(before + 1);
+  const int32_t first = colon;  // that of the label's first token
+  if (colon < size && line[colon] != u':') {
+    int32_t end = colon + 1;
+    if (IsDecimalDigit(line[colon])) {  // a digit is a token of its own, and so is each after it
+      while (end < size && IsDecimalDigit(line[end])) ++end;
+      if (end < size && (IsIdentChar(line[end]) || line[end].unicode() >= 128)) return false;
+    } else if (IsAsciiLetter(line[colon]) || line[colon] == u'_') {
+      end = IdentifierEnd(line, end, size);
+      if (FindKeyword(line + colon, end - colon)) return false;
+    } else {
+      return false;
+    }
+    before = end - 1;
+    colon = blanksFrom(end);
+  }
+  // A ':' that is half of a scope "::" ends no label.
+  if (colon >= size || line[colon] != u':' || (colon + 1 < size && line[colon + 1] == u':'))
+    return false;
+  SetContent(ze, ContentStatement);
+  SetArt(artStatement, {ze, first});
+  Builder.ScanPos = {ze, before};
+  Builder.StmFound = true;
+  const tSourcePos at{ze, colon};
+  StorePosition(at);
+  S.CurChar = line[colon];
+  CState.TokPos = at;
+  CState.TokChar = u':';
+  CState.CodeToken = true;
+  CState.TokKind = btDblPoint;
+  return true;
 }
 
 // GetToken until the parentheses opened so far are closed: those of the construct What that
@@ -1033,7 +1087,7 @@ bool ParseStatementFrom(bool First) {
       case btCaseElse: {
         const tSourcePos at = CState.TokPos;
         Found(CState.TokKind);
-        SkipUntil(btDblPoint, "case label", at);
+        if (!TakeLabelInLine()) SkipUntil(btDblPoint, "case label", at);
         GetToken();
         continue;  // the statement after the label starts a placeholder
       }

@@ -185,6 +185,13 @@ TEST(CParser, TokenBoundariesInsideALine) {
        " btUntil 1:14-1:23 1/1\n"},
       {"parentheses in a condition", "void f() {\n  if (a(b) + (c)) x; else (y);\n}\n",
        " btIf 1:2-1:16 1/2\n"},
+      {"a label's number apart from its colon",
+       "void f() {\n  switch (a) {\n  case 10 : x;\n  }\n}\n",
+       " btCaseSel 2:2-2:10 1/2 [flCompound]\n"},
+      {"a scope inside a label", "void f() {\n  switch (a) {\n  case A::B: x;\n  }\n}\n",
+       " btCaseSel 2:2-2:11 1/2 [flCompound]\n"},
+      {"a comment inside a label", "void f() {\n  switch (a) {\n  case 1 /* c */ : x;\n  }\n}\n",
+       " btCaseSel 2:2-2:17 1/2 [flCompound]\n"},
   };
   for (const auto& c : cases) {
     const QString dump = ParseC(QString::fromUtf8(c.source));
