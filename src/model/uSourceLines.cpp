@@ -78,10 +78,16 @@ void tSourceLines::Bind(tLineWindow& Window) const {
   Window.wideLast_ = -1;
   Window.first_ = 1;
   Window.last_ = 0;
+  Window.ahead_ = reinterpret_cast<const char*>(noEnds);
+  Window.aheadLast_ = 0;
   if (!data_) return;
   if (data_->Latin1) {
     Window.narrow_ = reinterpret_cast<const unsigned char*>(data_->Narrow.constData());
     Window.size_ = data_->Narrow.size();
+    if (Window.size_ > 0) {
+      Window.ahead_ = data_->Narrow.constData();
+      Window.aheadLast_ = Window.size_ - 1;
+    }
     return;
   }
   Window.wide_ = reinterpret_cast<const char16_t*>(data_->Wide.constData());
@@ -95,9 +101,6 @@ void tSourceLines::Bind(tLineWindow& Window) const {
         std::upper_bound(ends, data_->Ends.end(), lastStart) - ends, Window.count_ - 1);
 }
 
-// Enough for many lines at a time, little enough to stay in a core's cache.
-static constexpr qsizetype WindowUnits = 16 * 1024;
-
 void tLineWindow::Fill(qsizetype i) {
   const qsizetype begin = i > 0 ? qsizetype(ends_[i - 1]) : 0;
   if (wide_ && begin + LineLead <= size_) {
@@ -109,7 +112,7 @@ void tLineWindow::Fill(qsizetype i) {
   // A stretch from line i on, copied or widened, with LineLead units after it that hold
   // nothing of the text.
   const qsizetype length =
-      std::max(qsizetype(ends_[i]), std::min(begin + WindowUnits, size_)) - begin;
+      std::max(qsizetype(ends_[i]), std::min(begin + StretchUnits, size_)) - begin;
   char16_t* const out = buffer_.Room(length + LineLead);
   if (narrow_)
     WidenInto(narrow_ + begin, length, RoomFor(begin, length, size_), out);

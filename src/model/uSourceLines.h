@@ -72,9 +72,19 @@ class tLineWindow {
   bool HoldsLineAfter(qsizetype i) const { return size_t(i) - 1 < size_t(last_); }
   // Line i, where HoldsLineAfter(i).
   QStringView HeldLineAfter(qsizetype i) const { return Held(ends_[i - 1], ends_[i]); }
+  // Asks for the bytes of a one-byte text a stretch beyond line i's end to be fetched: asked a
+  // line at a time, what a refill widens is in the cache by then instead of streamed in while
+  // it waits. A UTF-16 text is read in place, as the scan goes, and needs none of it.
+  void FetchAhead(qsizetype i) const {
+    __builtin_prefetch(ahead_ + std::min(qsizetype(ends_[i]) + StretchUnits, aheadLast_));
+  }
 
  private:
   friend class tSourceLines;
+  // The units a refill reads at most beyond the line it is asked for: enough for many lines at
+  // a time, little enough to stay in a core's cache.
+  static constexpr qsizetype StretchUnits = 16 * 1024;
+
   QStringView HeldLine(qsizetype i) const { return Held(i > 0 ? ends_[i - 1] : 0, ends_[i]); }
   QStringView Held(qsizetype Begin, qsizetype End) const {
     return QStringView(reinterpret_cast<const char16_t*>(origin_ + uintptr_t(Begin) * 2),
@@ -90,6 +100,10 @@ class tLineWindow {
   const char16_t* wide_ = nullptr;         // else
   qsizetype size_ = 0;                     // its units
   qsizetype wideLast_ = -1;                // the last line of a UTF-16 text held in the text itself
+  // What FetchAhead asks for: the bytes [ahead_, ahead_ + aheadLast_] of a one-byte text, else
+  // a byte of its own.
+  const char* ahead_ = nullptr;
+  qsizetype aheadLast_ = 0;
   // The lines [first_, last_] held, in buffer_ or the UTF-16 text itself: text unit k is at
   // the address origin_ + 2 k. None while first_ > last_; last_ is never below 0.
   qsizetype first_ = 1, last_ = 0;

@@ -193,6 +193,7 @@ void NextLine() {
     const tLineStart start = ShortTextStart(data, int32_t(line.size()), first, text);
     if (start == tLineStart::Blank) continue;
     if (start == tLineStart::Other || (data[0] == u'$' && step.Directives)) break;
+    step.Window.FetchAhead(ze);
     EnterAfter(prev, ze);
     EnterLineAt(ze, line, first);
     return;
