@@ -864,7 +864,8 @@ void SkipUntil(tBlockTyp K, const char* What, const tSourcePos& At) {
 // SkipUntil(btDblPoint) for a label whose value, a number or a name, and its ':' follow its
 // keyword (the current token) in the keyword's line, the common "case 2:" and "default:":
 // the tokens are taken as GetToken takes them, in one look at the line. False, having taken
-// nothing, for any other label, which SkipUntil reads.
+// nothing, for any other label, which SkipUntil reads. What GetToken sets for a token, this
+// sets too: a change to the one is a change to the other.
 bool TakeLabelInLine() {
   tScanState& S = ScanState;
   if (S.HoldNext || AtEot() || !IsCaseLabel(Builder.CurBlock)) return false;
