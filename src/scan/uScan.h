@@ -166,11 +166,14 @@ inline void OpenRun(tTextArt Art, const tSourcePos& Pos) {
 inline void SetArt(tTextArt Art, const tSourcePos& Pos) {
   if (Art != ScanState.CurArt) ScanDetail::OpenRun(Art, Pos);
 }
-// Or-s Bits into the marks of line ze; a line outside the text (the end of the text lies
-// past the last line) takes none.
+// Or-s Bits into the marks of line ze, one of the text's lines.
+inline void SetTextLineContent(int32_t ze, uint8_t Bits) {
+  SourceDoc.LineInfo[size_t(ze)].Content |= Bits;
+}
+// The same for any ze: a line outside the text (the end of the text lies past the last line)
+// takes none.
 inline void SetContent(int32_t ze, uint8_t Bits) {
-  if (ze >= 0 && size_t(ze) < SourceDoc.LineInfo.size())
-    SourceDoc.LineInfo[size_t(ze)].Content |= Bits;
+  if (ze >= 0 && size_t(ze) < SourceDoc.LineInfo.size()) SetTextLineContent(ze, Bits);
 }
 inline void MarkCode() {
   Builder.StmFound = true;

@@ -1234,8 +1234,7 @@ bool ColonIsCode() { return !PascalState.InBody || Builder.LastBlock->Typ != btC
   };
   sp = rest();
   Builder.StmFound = true;
-  // the walk read a token on line ze, which is thus one of the text's, all of which LineInfo has
-  SourceDoc.LineInfo[size_t(ze)].Content |= ContentStatement;
+  SetTextLineContent(ze, ContentStatement);  // the walk read a token on it
   SetArt(artStatement, {ze, start});
   bool stmFound = true;
   if (S.StmPending) {
