@@ -44,7 +44,7 @@ bool IsCaseLabel(const pBlockInfo B) { return B->Typ == btCaseSel || B->Typ == b
 
 // ---- Token reader --------------------------------------------------------------------
 
-void MarkCodeC() {
+[[gnu::always_inline]] inline void MarkCodeC() {
   Builder.StmFound = true;
   // SetContent passes over the end of the text, which lies past the last line.
   SetContent(ScanState.CharPos.ze, ContentStatement);
@@ -895,10 +895,9 @@ bool TakeLabelInLine() {
   // A ':' that is half of a scope "::" ends no label.
   if (colon >= size || line[colon] != u':' || (colon + 1 < size && line[colon + 1] == u':'))
     return false;
-  SetContent(ze, ContentStatement);
-  SetArt(artStatement, {ze, first});
+  CState.TokPos = {ze, first};  // where the label's run starts
+  MarkCodeC();
   Builder.ScanPos = {ze, before};
-  Builder.StmFound = true;
   const tSourcePos at{ze, colon};
   StorePosition(at);
   S.CurChar = line[colon];
